@@ -235,6 +235,20 @@ Expected<std::shared_ptr<automation::AutomationSetup>, int> automation_from(cons
   return setup;
 }
 
+// Where no display is named, the window cannot open, and trying costs a
+// screenful: SDL tries each of its drivers for each renderer, and the
+// Wayland client library prints its complaints as it goes. The run says
+// so itself, in one line, and what runs it under a virtual display where
+// that applies (an automated run). A driver the user names is SDL's to try
+// (one that needs no display among them). Nothing where there is a display.
+std::optional<std::string> no_display_message(bool automated) {
+  if (std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr) return std::nullopt;
+  if (const char* driver = std::getenv("SDL_VIDEODRIVER"); driver != nullptr && *driver != '\0') return std::nullopt;
+  std::string message = "there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+  if (automated) message += "; --headless runs it under a virtual display";
+  return message;
+}
+
 // The script's settings, the command line's already over them.
 void take_plan_settings(LaunchOptions& options, const automation::Plan& plan) {
   if (plan.size) options.size = plan.size;
@@ -274,6 +288,12 @@ int run_main(const std::vector<std::string>& args) {
   LaunchOptions options = launch_options_from(args);
   Expected<std::shared_ptr<automation::AutomationSetup>, int> setup = automation_from(args);
   if (!setup.ok()) return setup.error();
+  // A script's faults first (status 2): they need no display to be told.
+  if (const std::optional<std::string> none = no_display_message(automated)) {
+    log_line(fmt::format("the window could not open: {}", *none));
+    std::fprintf(stderr, "ZUMIRA could not open its window: %s\n", none->c_str());
+    return 1;
+  }
   if (setup.value() && setup.value()->plan) take_plan_settings(options, *setup.value()->plan);
   // Control lines are read from the start, on a thread of their own: a
   // process that cannot start it is refused before the window opens.

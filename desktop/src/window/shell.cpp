@@ -8,6 +8,8 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -109,6 +111,25 @@ SdlSession::SdlSession(const ShellSettings& settings) {
   // temporary name, so nothing of the user's is lost, and the children die
   // with it.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The Wayland client library cannot connect without a socket it can
+  // name, and says so on standard error as SDL tries it, once for every
+  // renderer, before the program can say there is no display: where it
+  // cannot, SDL is asked for its other drivers only, in its own order. A
+  // driver the user names is tried as named.
+  const auto absolute = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && value[0] == '/';
+  };
+  if (SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr && std::getenv("WAYLAND_SOCKET") == nullptr &&
+      !absolute("WAYLAND_DISPLAY") && !absolute("XDG_RUNTIME_DIR")) {
+    std::string others;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+      const std::string_view driver = SDL_GetVideoDriver(i);
+      if (driver == "wayland") continue;
+      others += std::string(others.empty() ? "" : ",") + std::string(driver);
+    }
+    if (!others.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, others.c_str());
+  }
   // A busy display server can refuse a connection for a moment (seen under
   // Xvfb on a loaded machine: "x11 not available"); a second try a little
   // later is cheaper for the user than falling back to another renderer.

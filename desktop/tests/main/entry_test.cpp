@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <limits>
 
 #include "automation/plan.h"
@@ -295,8 +296,53 @@ TEST(Headless, NoXvfbRunEndsWithStatus2) {
   fs::remove_all(dir);
 }
 
+// Where no display is named at all, a run that needs the window says so in
+// one line of its own and nothing else (no display library's complaints,
+// though the Wayland client's would come with XDG_RUNTIME_DIR unset), with
+// status 1; an automated run, which --headless would run under a virtual
+// display, also says that. A script's faults still come first (status 2).
+TEST(Headless, NoDisplayIsOneLine) {
+  const auto dir = fresh_folder("zu-no-display");
+  std::ofstream(dir / "tour.json") << R"({"steps": ["home"]})";
+  const std::string none = "ZUMIRA could not open its window: there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+  const std::string automated = none + "; --headless runs it under a virtual display\n";
+  const std::string tour = (dir / "tour.json").string(), missing = (dir / "missing.json").string();
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  } rows[] = {
+      {{"--plan", "--do", "open the sharp crested weir"}, 1, automated},
+      {{"--do", "open the sharp crested weir, set H to 0.3 m and compute"}, 1, automated},
+      {{"--script", tour}, 1, automated},
+      {{"--control"}, 1, automated},
+      {{"--screenshot", (dir / "a.png").string()}, 1, automated},
+      {{}, 1, none + "\n"},
+      {{"--ask", "q", "--headless"}, 1, none + "\n"},
+      {{"--script", missing}, 2, "could not read the script " + missing + ": No such file or directory\n"},
+  };
+  const auto env = environment_with({{"DISPLAY", std::nullopt},
+                                     {"WAYLAND_DISPLAY", std::nullopt},
+                                     {"SDL_VIDEODRIVER", std::nullopt},
+                                     {"XDG_RUNTIME_DIR", std::nullopt},
+                                     {"XDG_DATA_HOME", dir.string()}});
+  for (const auto& row : rows) {
+    std::string shown;
+    for (const std::string& arg : row.args) shown += arg + " ";
+    const auto run = run_program(ZU_PROGRAM_PATH, row.args, env);
+    EXPECT_EQ(run.status, row.status) << shown;
+    EXPECT_EQ(run.err, row.err) << shown;
+    EXPECT_EQ(run.out, "") << shown;
+  }
+  EXPECT_FALSE(fs::exists(dir / "a.png"));
+  fs::remove_all(dir);
+}
+
 // With a display variable set (even empty) there is no re-run: the window is
-// opened here, and with an unusable display no renderer starts (status 1).
+// opened here, and with an unusable display no renderer starts (status 1),
+// which the program says in one line of its own: the Wayland client library,
+// which cannot connect with XDG_RUNTIME_DIR unset and no absolute socket
+// named, is not tried, so it prints nothing first.
 TEST(Headless, DisplaySetMeansNoRerunAndNoWindowIsStatus1) {
   const auto dir = fresh_folder("zu-display");
   fake_xvfb_run(dir, "exit 3");
@@ -312,19 +358,19 @@ TEST(Headless, DisplaySetMeansNoRerunAndNoWindowIsStatus1) {
                                        {"PATH", dir.string() + ":/usr/bin:/bin"},
                                        {"XDG_DATA_HOME", dir.string()},
                                        {"ZUMIRA_RENDERER", std::nullopt},
-                                       {"SDL_VIDEODRIVER", std::nullopt}});
+                                       {"SDL_VIDEODRIVER", std::nullopt},
+                                       {"XDG_RUNTIME_DIR", std::nullopt}});
     // An automated run stays here, and finds no window to drive ...
     const auto automated = run_program(ZU_PROGRAM_PATH, {"--screenshot", "a.png", "--headless"}, env);
     EXPECT_EQ(automated.status, 1) << c.name;
-    EXPECT_TRUE(testing::contains_pattern(automated.err, "(^|\n)ZUMIRA could not open its window: [^\n]+\n$"))
+    EXPECT_TRUE(testing::matches_pattern(automated.err, "ZUMIRA could not open its window: [^\n]+\n"))
         << c.name << ": " << automated.err;
     EXPECT_FALSE(fs::exists(dir / "args")) << c.name;
     // ... and so does a window run, which --headless alone never re-runs.
     const auto run = run_program(ZU_PROGRAM_PATH, {"--ask", "q", "--headless"}, env);
     EXPECT_EQ(run.status, 1) << c.name;
     EXPECT_FALSE(fs::exists(dir / "args")) << c.name;
-    // Display libraries may print their own complaints first.
-    EXPECT_TRUE(testing::contains_pattern(run.err, "(^|\n)ZUMIRA could not open its window: [^\n]+\n$"))
+    EXPECT_TRUE(testing::matches_pattern(run.err, "ZUMIRA could not open its window: [^\n]+\n"))
         << c.name << ": " << run.err;
     const std::string log = read_text(dir / "zumira" / "zumira.log");
     EXPECT_NE(log.find(" UTC start ZUMIRA Civil Engineering 1.5.0; renderers to try: vulkan, gl, glcore\n"),
