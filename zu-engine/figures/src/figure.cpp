@@ -11,6 +11,7 @@
 #include "zu/base/json.h"
 #include "zu/base/num.h"
 #include "zu/engine/coerce.h"
+#include "zu/figures/answer_facts.h"
 #include "zu/figures/svg.h"
 #include "zu/figures/text_metrics.h"
 #include "zu/figures/card_values.h"
@@ -88,7 +89,7 @@ std::string inputs_caption(std::span<const GivenInput> inputs) {
 std::optional<double> answer_number(const Answer& answer, std::string_view name) {
   if (!answer.values.empty()) {
     const OutputValue* v = find_output(answer.values, name);
-    return v ? finite_json_number(v->value) : std::nullopt;
+    return v ? finite_json_number(shown_output_value(*v)) : std::nullopt;
   }
   const bool named = (answer.solved_for && *answer.solved_for == name) || (answer.target && *answer.target == name);
   if (named && answer.value && std::isfinite(*answer.value)) return answer.value;
@@ -98,7 +99,8 @@ std::optional<double> answer_number(const Answer& answer, std::string_view name)
 std::optional<std::vector<double>> answer_number_list(std::span<const OutputValue> values, std::string_view name) {
   const OutputValue* v = find_output(values, name);
   if (!v || !v->value.is_json() || !v->value.json().is_array()) return std::nullopt;
-  const auto& items = v->value.json().items();
+  const EngineValue shown = shown_output_value(*v);
+  const auto& items = shown.json().items();
   if (items.empty()) return std::nullopt;
   std::vector<double> out;
   for (const JsonValue& item : items) {
@@ -118,7 +120,7 @@ std::optional<std::string> answer_field_text(std::span<const OutputValue> values
     case JsonKind::Null: return std::nullopt;
     case JsonKind::Bool: return std::string(j.as_bool() ? "yes" : "no");
     case JsonKind::Number: {
-      const std::optional<double> x = finite_json_number(v->value);
+      const std::optional<double> x = finite_json_number(shown_output_value(*v));
       if (!x) return std::nullopt;
       return format_sig(6, *x);
     }

@@ -49,6 +49,11 @@ struct OutputEntry {
   EngineValue value;
 };
 
+// An output's value as its card shows it: every number no larger than the
+// value's rounding (the rounding of the terms a procedure added) is 0, so
+// that no figure draws or writes that rounding as a value.
+EngineValue shown_output_value(const OutputValue& v);
+
 // A scalar output, or one element (zero-based) of a list-valued output.
 struct PlottedQuantity {
   std::string name;

@@ -66,6 +66,8 @@ std::optional<std::string> engine_value_text(const EngineValue& value);
 // " Your inputs: a = 1, b = 2.5 m." over the first eight inputs; empty for none.
 std::string inputs_caption(std::span<const GivenInput> inputs);
 
+// The answer's numbers, read as shown_output_value (answer_facts.h) gives
+// them.
 std::optional<double> answer_number(const Answer& answer, std::string_view name);
 std::optional<std::vector<double>> answer_number_list(std::span<const OutputValue> values, std::string_view name);
 std::optional<std::string> answer_field_text(std::span<const OutputValue> values, std::string_view name);
