@@ -385,10 +385,12 @@ std::string quantity_short_name(const PlottedQuantity& q) {
 }
 
 std::vector<std::string> answer_lines(std::span<const std::string> names,
-                                      std::span<const std::optional<double>> values) {
+                                      std::span<const std::optional<double>> values, std::string_view unit,
+                                      double scale) {
+  const std::string after = unit.empty() || unit == "1" ? "" : " " + std::string(unit);
   std::vector<std::string> out;
   for (std::size_t i = 0; i < names.size() && i < values.size(); ++i)
-    out.push_back(names[i] + ": " + (values[i] ? figure_number(*values[i]) : std::string("no answer")));
+    out.push_back(names[i] + ": " + (values[i] ? figure_number(*values[i] / scale) + after : std::string("no answer")));
   return out;
 }
 
