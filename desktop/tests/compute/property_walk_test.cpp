@@ -12,8 +12,9 @@
 //     Q/(pi D^2/4)), and no allowable pressure above the ultimate one;
 //   - no two values of one card side by side (one unit, or the plain
 //     numbers) that differ written as one text;
-//   - no level a levelling run adds up shown as a value smaller than the
-//     rounding of the readings it adds (n 2^-52 times the largest);
+//   - no level a levelling run adds up, nor a traverse's coordinate, shown
+//     as a value smaller than the rounding of what it adds (n 2^-52 times
+//     the largest of the readings, or of the legs and the datum);
 //   - every number a figure states of a dimensioned input or output ("z =
 //     8 m") followed by a unit;
 //   - no character the window or the figure fonts do not draw, on the card,
@@ -204,6 +205,9 @@ const std::map<std::string, std::map<std::string, std::vector<std::string>>>& su
   static const std::map<std::string, std::map<std::string, std::vector<std::string>>> table = {
       {"levelling_rise_and_fall",
        {{"RL", {"RL0", "readings"}}, {"last_RL", {"RL0", "readings"}}, {"check", {"readings"}}}},
+      // A station's coordinate adds departures no longer than its legs.
+      {"traverse_bowditch_adjustment",
+       {{"E", {"E0", "d"}}, {"N", {"N0", "d"}}, {"misclosure_E", {"d"}}, {"misclosure_N", {"d"}}}},
   };
   return table;
 }
@@ -276,8 +280,9 @@ class Walk {
       if (const JsonRead raw = json_parse(v.raw); raw.ok()) numbers_of(v.name, raw.value(), outputs);
     for (const auto& [name, xs] : outputs) numbers[name] = xs;
     physics(where, w.key, numbers);
-    card(where, r);
-    rounding(where, w.key, numbers, r);
+    const std::map<std::string, double> roundings = sum_roundings(w.key, numbers);
+    card(where, r, roundings);
+    rounding(where, numbers, r, roundings);
     drawn(where + " equation", r.equation);
     if (r.explanation) drawn(where + " explanation", *r.explanation);
     figures(where, r, *cap);
@@ -298,9 +303,29 @@ class Walk {
     }
   }
 
+  // The rounding of the terms of each sum of the page: their count times
+  // 2^-52 times the largest of them.
+  static std::map<std::string, double> sum_roundings(const std::string& key, const Numbers& n) {
+    std::map<std::string, double> out;
+    const auto table = sums().find(key);
+    if (table == sums().end()) return out;
+    for (const auto& [output, terms] : table->second) {
+      double largest = 0;
+      std::size_t count = 0;
+      for (const std::string& t : terms)
+        if (const auto it = n.find(t); it != n.end())
+          for (const double x : it->second) {
+            largest = std::max(largest, std::fabs(x));
+            ++count;
+          }
+      out[output] = static_cast<double>(count) * 0x1p-52 * largest;
+    }
+    return out;
+  }
+
   // Two numbers side by side on the card, of one unit or both plain, that
-  // differ: two texts.
-  void card(const std::string& where, const ComputeResult& r) {
+  // differ (a sum's value inside its rounding is 0): two texts.
+  void card(const std::string& where, const ComputeResult& r, const std::map<std::string, double>& roundings) {
     std::map<std::string, std::map<std::string, double>> groups;  // unit -> text -> value
     for (const ComputeValue& v : r.values) {
       drawn(where + " card " + v.name, v.text + " " + v.unit + " " + v.meaning);
@@ -314,6 +339,9 @@ class Walk {
       if (xs.empty()) continue;
       const std::vector<std::string> texts = shown_numbers(v.text);
       if (texts.size() != xs.size()) continue;  // a list holding more than numbers
+      if (const auto it = roundings.find(v.name); it != roundings.end())
+        for (double& x : xs)
+          if (std::fabs(x) <= it->second) x = 0;
       for (std::size_t i = 0; i < xs.size(); ++i) {
         ++counts.card_values;
         const auto [at, fresh] = groups[v.unit].emplace(texts[i], xs[i]);
@@ -326,19 +354,9 @@ class Walk {
 
   // A sum's value no larger than the rounding of its terms reads 0 on the
   // card, and no figure writes a number that small but 0.
-  void rounding(const std::string& where, const std::string& key, const Numbers& n, const ComputeResult& r) {
-    const auto table = sums().find(key);
-    if (table == sums().end()) return;
-    for (const auto& [output, terms] : table->second) {
-      double largest = 0;
-      std::size_t count = 0;
-      for (const std::string& t : terms)
-        if (const auto it = n.find(t); it != n.end())
-          for (const double x : it->second) {
-            largest = std::max(largest, std::fabs(x));
-            ++count;
-          }
-      const double rounding = static_cast<double>(count) * 0x1p-52 * largest;
+  void rounding(const std::string& where, const Numbers& n, const ComputeResult& r,
+                const std::map<std::string, double>& roundings) {
+    for (const auto& [output, rounding] : roundings) {
       smallest_[where] = std::max(smallest_[where], rounding);
       for (const ComputeValue& v : r.values) {
         if (v.name != output) continue;
@@ -486,8 +504,9 @@ TEST(PropertyWalk, NoPageHoldsWhatNoRealCaseHas) {
 }
 
 // The levelling run of the documented readings from RL0 = 0.58 m, whose
-// second level doubles leave at -1.1e-16, and the pages the issue met: each
-// page of the walk held to the same checks.
+// second level doubles leave at -1.1e-16, a square traverse whose second
+// station lies -3.1e-15 m east of its first, and the pages once seen wrong:
+// each page of the walk held to the same checks.
 TEST(PropertyWalk, TheCasesOnceSeenWrong) {
   Walk walk;
   const std::vector<WalkRequest> cases = {
@@ -502,6 +521,8 @@ TEST(PropertyWalk, TheCasesOnceSeenWrong) {
                   R"("rain":[45.0,45.0001,45.0002]})")
            .value()},
       {"effective_stress_at_depth", json_parse(R"({"H":[3.0,5.0],"gam":[17.5,19.5],"z":7.99999,"zw":3.0})").value()},
+      {"traverse_bowditch_adjustment",
+       json_parse(R"({"az":[0.0,90.0,180.0,270.0],"d":[100.0,100.0,100.0,100.0],"E0":0.0,"N0":0.0})").value()},
   };
   for (const WalkRequest& r : cases) walk.page(r);
   EXPECT_EQ(walk.counts.solved, cases.size());
