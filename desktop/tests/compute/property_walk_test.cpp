@@ -251,7 +251,7 @@ std::vector<std::string> svg_texts(const std::string& svg) {
 }
 
 struct Counts {
-  std::size_t requests = 0, solved = 0, refused = 0, flows = 0, pressures = 0, card_values = 0, sums = 0,
+  std::size_t requests = 0, solved = 0, refused = 0, beyond = 0, flows = 0, pressures = 0, card_values = 0, sums = 0,
               figures = 0, texts = 0, stated = 0, characters = 0;
 };
 
@@ -269,6 +269,8 @@ class Walk {
     drawn(where + " message", r.message);
     if (!r.solved) {
       ++counts.refused;
+      // Refused for a value beyond what its quantity (or one it implies) can be.
+      if (r.message.find("where no real value lies") != std::string::npos) ++counts.beyond;
       return;
     }
     ++counts.solved;
@@ -496,11 +498,11 @@ TEST(PropertyWalk, NoPageHoldsWhatNoRealCaseHas) {
   EXPECT_GE(walk.counts.solved, all ? 800u : 20u);
   for (const std::string& f : walk.faults) ADD_FAILURE() << f;
   const Counts& c = walk.counts;
-  std::printf("property walk: %zu of %zu pages (%zu solved, %zu refused); %zu flows and %zu footings judged, %zu card "
-              "values, %zu sums, %zu figures with %zu SVG texts, %zu values stated with a unit, %zu bytes of text "
-              "drawn; %zu faults\n",
-              c.requests, requests.size(), c.solved, c.refused, c.flows, c.pressures, c.card_values, c.sums, c.figures,
-              c.texts, c.stated, c.characters, walk.faults.size());
+  std::printf("property walk: %zu of %zu pages (%zu solved, %zu refused, %zu of them beyond a quantity's bounds); %zu "
+              "flows and %zu footings judged, %zu card values, %zu sums, %zu figures with %zu SVG texts, %zu values "
+              "stated with a unit, %zu bytes of text drawn; %zu faults\n",
+              c.requests, requests.size(), c.solved, c.refused, c.beyond, c.flows, c.pressures, c.card_values, c.sums,
+              c.figures, c.texts, c.stated, c.characters, walk.faults.size());
 }
 
 // The levelling run of the documented readings from RL0 = 0.58 m, whose
