@@ -173,19 +173,40 @@ std::map<std::string, std::vector<double>, std::less<>> input_numbers(std::span<
   return out;
 }
 
+// The numbers of a solve by symbol, its inputs' and its outputs', each
+// with whether it is a list.
+struct SolveNumbers {
+  std::string symbol;
+  std::vector<double> xs;
+  bool list = false;
+};
+
+std::vector<SolveNumbers> solve_numbers(std::span<const SiInput> given, const InputMap& arguments,
+                                        const std::vector<OutputValue>& values) {
+  std::vector<SolveNumbers> out;
+  for (auto& [symbol, xs] : input_numbers(given, arguments)) out.push_back({symbol, xs, xs.size() != 1});
+  for (const OutputValue& v : values) out.push_back({v.name, numbers_of(v.value), is_list(v.value)});
+  return out;
+}
+
 // What a bound of the output at item `item` of a list of `length` items
 // (a single value: length 0) may name: every single number of the solve,
 // and the item at the same place of every list of that length.
-FormulaBindings bindings_at(const std::map<std::string, std::vector<double>, std::less<>>& inputs,
-                            const std::vector<OutputValue>& values, std::size_t length, std::size_t item) {
+FormulaBindings bindings_at(const std::vector<SolveNumbers>& numbers, std::size_t length, std::size_t item) {
   FormulaBindings at;
-  auto bind = [&](const std::string& symbol, const std::vector<double>& xs, bool list) {
-    if (!list && xs.size() == 1) at[symbol] = xs.front();
-    if (list && length > 0 && xs.size() == length) at[symbol] = xs[item];
-  };
-  for (const auto& [symbol, xs] : inputs) bind(symbol, xs, xs.size() != 1);
-  for (const OutputValue& v : values) bind(v.name, numbers_of(v.value), is_list(v.value));
+  for (const SolveNumbers& n : numbers) {
+    if (!n.list && n.xs.size() == 1) at[n.symbol] = n.xs.front();
+    if (n.list && length > 0 && n.xs.size() == length) at[n.symbol] = n.xs[item];
+  }
   return at;
+}
+
+// Whether judging a value needs the other values of its solve: a bound
+// naming one, or a quantity it implies.
+bool needs_bindings(const OutputBounds& b) {
+  for (const std::optional<Bound>* bound : {&b.min, &b.max, &b.above, &b.below})
+    if (*bound && !(*bound)->symbol.empty()) return true;
+  return b.of.has_value() || !b.implies.empty();
 }
 
 // The first value outside what its output's quantity can be, or outside
@@ -194,10 +215,12 @@ FormulaBindings bindings_at(const std::map<std::string, std::vector<double>, std
 // inputs that drive it.
 std::optional<std::string> bounds_refusal(const Capability& c, const std::vector<OutputValue>& values,
                                           std::span<const SiInput> given, const InputMap& arguments) {
-  const auto inputs = input_numbers(given, arguments);
+  std::optional<std::vector<SolveNumbers>> numbers;  // made once, when a bound needs them
   for (const OutputValue& v : values) {
     const CapabilityOutput* out = find_output(c, v.name);
     if (!out || !out->bounds) continue;
+    const bool bindings = needs_bindings(*out->bounds);
+    if (bindings && !numbers) numbers = solve_numbers(given, arguments, values);
     const std::vector<double> xs = numbers_of(v.value);
     const bool list = is_list(v.value);
     const std::string unit = v.unit.empty() || v.unit == "1" ? "" : " " + v.unit;
@@ -230,7 +253,7 @@ std::optional<std::string> bounds_refusal(const Capability& c, const std::vector
       return text + "; it follows from " + and_list(drivers) + ": check " + (drivers.size() == 1 ? "it" : "them");
     };
     for (std::size_t i = 0; i < xs.size(); ++i) {
-      const FormulaBindings at = bindings_at(inputs, values, list ? xs.size() : 0, i);
+      const FormulaBindings at = bindings ? bindings_at(*numbers, list ? xs.size() : 0, i) : FormulaBindings{};
       if (std::optional<std::string> text = refusal(*out->bounds, i, at)) return text;
       for (const OutputBounds& implied : out->bounds->implies)
         if (std::optional<std::string> text = refusal(implied, i, at)) return text;
