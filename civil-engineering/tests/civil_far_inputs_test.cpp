@@ -5,8 +5,8 @@
 // 10 and 100 in turn, its lists at 1, 2, 13, 40, 160 and 640 items, and
 // its coordinates (eastings, levels, chainages) moved by 1e5, 1e6 and 1e7.
 // Each answer is either a refusal or SOLVED with every output inside the
-// bounds its data declares and every two values of one list or one unit
-// that differ written differently on the card. Each figure of a solved
+// bounds its data declares and every two values of one list, of one unit
+// or both plain, that differ written differently on the card. Each figure of a solved
 // answer writes a value of the answer as the card does (or in more digits
 // where the card's text would read as another value it writes), keeps its
 // axis titles off their ticks, its texts clear of every frame line and of
@@ -148,8 +148,8 @@ std::map<std::string, std::vector<CardNumber>> check_answer(const std::string& w
       }
     }
   }
-  // Told apart on the card: two numbers of one list, or of one unit, that
-  // differ never read alike.
+  // Told apart on the card: two numbers of one list, of one unit, or both
+  // plain, that differ never read alike.
   std::vector<DisplayEntry> entries;
   for (const JsonValue& row : values->items())
     entries.push_back({&row.items()[1], row.items()[2].as_string(), row.items()[0].as_string()});
@@ -165,7 +165,8 @@ std::map<std::string, std::vector<CardNumber>> check_answer(const std::string& w
       continue;
     }
     const std::string unit = entries[i].unit == "1" ? "" : std::string(entries[i].unit);
-    const std::string group = unit.empty() ? "\x01" + std::string(entries[i].name) : unit;
+    // The plain numbers of a card are one group, whatever their names.
+    const std::string& group = unit;
     for (std::size_t k = 0; k < xs.size(); ++k) {
       card[std::string(entries[i].name)].push_back({xs[k], shown[k], unit});
       const auto [at, fresh] = by_unit[group].emplace(shown[k], xs[k]);

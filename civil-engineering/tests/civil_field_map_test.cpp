@@ -170,7 +170,7 @@ TEST(CivilFieldMap, GridFollowsTheSolvesLeft) {
     ASSERT_EQ(f.has_value(), r.drawn) << r.left;
     EXPECT_EQ(s->ctx.solves_used, r.solves) << r.left;
     if (!f) continue;
-    EXPECT_EQ(f->caption, std::string(r.caption) + " Your inputs: x = 2.0, y = 4.0.");
+    EXPECT_EQ(f->caption, std::string(r.caption) + " Your inputs: x = 2 m, y = 4 m/s.");
     EXPECT_EQ(f->slug, "field-demo-field");
     EXPECT_EQ(f->kind, "field");
     EXPECT_EQ(f->title, "Field demo: field value over distance along the reach and mean velocity");

@@ -311,6 +311,54 @@ TEST(CivilFigureNumbersCases, AWellFieldFarFromItsDatum) {
   EXPECT_NE(m[3].str(), m[4].str()) << caption;
 }
 
+// A value the user typed reads as typed in every text of a figure ("your z
+// = 7.99999 m" beside "Your inputs: z = 7.99999 m", never "8 m"; the
+// second gauge's 45.0000045 mm wherever it is written), and a figure's
+// values carry the unit of the axis they are drawn on ("strip: 1694 kPa",
+// data/figure_units_expected.py).
+TEST(CivilFigureNumbersCases, TypedInputsAndUnits) {
+  const Page terzaghi = checked_page(
+      "terzaghi_bearing_capacity",
+      R"({"c":"20 kPa","gam":"18 kN/m^3","B":"2 m","Df":"1.5 m","Nc":"37.16","Nq":"22.46","Ngamma":"19.13","shape":"square"})");
+  bool choices = false;
+  for (const JsonValue& f : terzaghi.figures)
+    if (f.string_member("caption").find("for every choice of shape") != std::string::npos) {
+      choices = true;
+      EXPECT_NE(f.string_member("caption").find("strip: 1694 kPa; square: 1848 kPa; circular: 1779 kPa."),
+                std::string::npos)
+          << f.string_member("caption");
+    }
+  EXPECT_TRUE(choices);
+  // Every text of every figure: each "name = number" of a typed input writes it as typed.
+  auto expect_as_typed = [](const Page& page, const std::string& name, const std::string& typed, std::size_t least) {
+    static const std::regex kStated(R"(([A-Za-z_]+(?:\[[0-9]+\])?) = (-?[0-9][0-9.e+-]*))");
+    std::size_t seen = 0;
+    for (const JsonValue& f : page.figures) {
+      std::vector<std::string> texts = {f.string_member("caption"), f.string_member("title")};
+      for (const SvgElement& e : svg_elements(f.string_member("svg")))
+        if (e.name == "text") texts.push_back(e.text);
+      for (const std::string& t : texts)
+        for (auto it = std::sregex_iterator(t.begin(), t.end(), kStated); it != std::sregex_iterator(); ++it)
+          if ((*it)[1] == name) {
+            ++seen;
+            EXPECT_EQ((*it)[2].str(), typed) << f.string_member("slug") << ": " << t;
+          }
+    }
+    EXPECT_GE(seen, least) << name;
+  };
+  const Page stress = checked_page("effective_stress_at_depth",
+                                   R"({"H":"3, 5","gam":"17.5, 19.5","z":"7.99999 m","zw":"3 m"})");
+  expect_as_typed(stress, "z", "7.99999", 3);
+  const Page thiessen = checked_page(
+      "thiessen_polygon_rainfall",
+      R"({"bx":"0, 10, 10, 0","by":"0, 0, 10, 10","gx":"2, 8, 5","gy":"2, 3, 9","rain":"45, 45.0000045, 45.000009"})");
+  expect_as_typed(thiessen, "rain[2]", "45.0000045", 0);
+  const JsonValue* map = figure_named(thiessen, "thiessen-polygon-rainfall-map");
+  ASSERT_TRUE(map);
+  EXPECT_NE(map->string_member("caption").find("rainfall [45, 45.0000045, 45.000009] mm"), std::string::npos)
+      << map->string_member("caption");
+}
+
 // [SECTION] The walk
 
 // Every solved documented question's inputs, each number input scaled on

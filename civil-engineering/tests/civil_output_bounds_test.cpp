@@ -88,6 +88,64 @@ TEST(CivilOutputBounds, RefusedOrWarnedByName) {
   }
 }
 
+// A flow no channel or pipe carries, refused by the velocity its depth,
+// Froude number, energy or flow implies, as the Froude-number page refuses
+// it; an allowable pressure above the ultimate one, refused for its factor
+// of safety; a factor of safety of 1 stands. Word for word, from
+// data/output_bounds_expected.py.
+TEST(CivilOutputBounds, ImpliedVelocitiesAndAllowablePressures) {
+  const struct {
+    const char* name;
+    const char* key;
+    const char* inputs;
+    const char* message;  // empty: SOLVED
+  } cases[] = {
+      {"a jump from a 1 cm depth", "hydraulic_jump_rectangular", R"({"Q":10.0,"b":2.0,"y1":0.01})",
+       "Hydraulic jump in a rectangular channel: Fr1 (upstream Froude number) comes out at 1596.38, a flow velocity of 500 m/s, above 100 m/s, where no real value lies (no flow of water in a channel or pipe reaches 100 m/s); it follows from Q, b and y1: check them."},
+      {"alternate depths of a 1 cm flow", "alternate_depth_rectangular", R"({"Q":6.0,"b":2.0,"y":0.01})",
+       "Specific energy and alternate depth in a rectangular channel: E (specific energy y + V^2/2g) comes out at 4587.17 m, a flow velocity of 300 m/s, above 100 m/s, where no real value lies (no flow of water in a channel or pipe reaches 100 m/s); it follows from Q, b and y: check them."},
+      {"a profile 1 and 2 mm deep", "gradually_varied_flow_length", R"({"Q":20.0,"S0":0.0004,"b":5.0,"n":0.015,"y1":0.001,"y2":0.002})",
+       "Length of a gradually varied flow profile (rectangular channel): L (distance from section 1 to section 2, positive downstream) comes out at 0.0516008 m, a flow velocity of 4000 m/s, above 100 m/s, where no real value lies (no flow of water in a channel or pipe reaches 100 m/s); it follows from Q, b, y1 and y2: check them."},
+      {"a factor of safety of 0.5", "strip_footing_bearing_capacity", R"({"c":10000.0,"phi":30.0,"gam":18000.0,"B":2.0,"Df":1.0,"FS":0.5})",
+       "Ultimate bearing capacity of a strip footing: qa (allowable bearing pressure qu/FS) comes out at 2.07172e+06 Pa, above qu at 1.03586e+06 Pa, where no real value lies (an allowable pressure is the ultimate one divided by a factor of safety of 1 or more); it follows from FS: check it."},
+      {"Terzaghi's square footing at a factor of safety of 0.9", "terzaghi_bearing_capacity", R"({"c":20000.0,"gam":18000.0,"B":2.0,"Df":1.5,"Nc":37.16,"Nq":22.46,"Ngamma":19.13,"shape":"square","FS":0.9})",
+       "Terzaghi bearing capacity with stated factors: qa (allowable bearing capacity qu/FS) comes out at 2.05339e+06 Pa, above qu at 1.84805e+06 Pa, where no real value lies (an allowable pressure is the ultimate one divided by a factor of safety of 1 or more); it follows from FS: check it."},
+      {"two parallel pipes of a few centimetres", "parallel_pipes_hazen_williams", R"({"Q":1.5,"L":[800.0,1200.0],"D":[30.0,40.0],"C":[120.0,110.0]})",
+       "Flow division among parallel pipes (Hazen-Williams): item 1 of flows (flow in each pipe) comes out at 0.583793 m^3/s, a flow velocity of 825.898 m/s, above 100 m/s, where no real value lies (no flow of water in a channel or pipe reaches 100 m/s); it follows from Q, L, D and C: check them."},
+  };
+  for (const auto& c : cases) {
+    const JsonValue answer = solved({Expect::Refused, c.name, c.key, c.inputs, "", ""});
+    EXPECT_EQ(answer.string_member("outcome"), *c.message ? "INVALID_INPUT" : "SOLVED") << c.name;
+    EXPECT_EQ(answer.string_member("message"), c.message) << c.name;
+  }
+}
+
+// Every formula of a quantity an output implies names only inputs and
+// outputs of its capability, so none is silently left unjudged.
+TEST(CivilOutputBounds, ImpliedQuantitiesNameTheirCapabilitysValues) {
+  std::size_t formulas = 0;
+  for (const Capability& cap : civil_model().procedures)
+    for (const CapabilityOutput& out : cap.outputs) {
+      if (!out.bounds) continue;
+      for (const OutputBounds& implied : out.bounds->implies) {
+        ASSERT_TRUE(implied.of) << cap.key << "." << out.symbol;
+        ++formulas;
+        std::vector<const FormulaNode*> open = {&*implied.of};
+        while (!open.empty()) {
+          const FormulaNode* n = open.back();
+          open.pop_back();
+          for (const FormulaNode& child : n->children) open.push_back(&child);
+          if (n->kind != FormulaKind::Symbol) continue;
+          bool known = false;
+          for (const CapabilityInput& in : cap.inputs) known = known || in.symbol == n->name;
+          for (const CapabilityOutput& o : cap.outputs) known = known || o.symbol == n->name;
+          EXPECT_TRUE(known) << cap.key << "." << out.symbol << " implies a value of " << n->name;
+        }
+      }
+    }
+  EXPECT_GE(formulas, 20u);
+}
+
 // The question reader's answer carries the warning as the engine wrote it.
 TEST(CivilOutputBounds, TheReadingCarriesTheWarning) {
   const JsonValue outcome = read_question(
@@ -113,8 +171,20 @@ TEST(CivilOutputBounds, BoundsAreDeclaredWhereTheQuantityHasThem) {
         for (const CapabilityInput& in : cap.inputs) known = known || in.symbol == d;
         EXPECT_TRUE(known) << cap.key << "." << out.symbol << " names " << d;
       }
-      const bool some = out.bounds->min || out.bounds->max || out.bounds->above || out.bounds->below;
+      const bool some = out.bounds->min || out.bounds->max || out.bounds->above || out.bounds->below ||
+                        !out.bounds->implies.empty();
       EXPECT_TRUE(some) << cap.key << "." << out.symbol;
+      // A bound that names a value names one of its capability.
+      for (const std::optional<Bound>* b : {&out.bounds->min, &out.bounds->max, &out.bounds->above, &out.bounds->below})
+        if (*b && !(*b)->symbol.empty()) {
+          bool known = false;
+          for (const CapabilityOutput& o : cap.outputs) known = known || o.symbol == (*b)->symbol;
+          EXPECT_TRUE(known) << cap.key << "." << out.symbol << " is bounded by " << (*b)->symbol;
+        }
+      for (const OutputBounds& implied : out.bounds->implies) {
+        EXPECT_TRUE(implied.of && !implied.as.empty()) << cap.key << "." << out.symbol;
+        EXPECT_TRUE(implied.max || implied.min || implied.above || implied.below) << cap.key << "." << out.symbol;
+      }
     }
   const char* const kNeverNegative[] = {"area", "volume", "power", "speed", "hydraulic_conductivity", "transmissivity"};
   for (const Capability& cap : civil_model().procedures)

@@ -253,6 +253,9 @@ std::optional<Drawn> draw_field(const figures::FigureContext& ctx, const Cells& 
 
 std::string joined(const std::vector<std::string>& parts) { return join(parts, ", "); }
 
+// " m" after a list of values in a unit; nothing for a plain number.
+std::string unit_after(std::string_view unit) { return unit.empty() || unit == "1" ? "" : " " + std::string(unit); }
+
 std::uint64_t solves_left(const figures::FigureContext& ctx) {
   return ctx.solves_used >= ctx.solve_limit ? 0 : ctx.solve_limit - ctx.solves_used;
 }
@@ -400,7 +403,7 @@ std::optional<figures::Figure> field_map(figures::FigureContext& ctx, std::strin
                         " cells is one solve of the model, shaded by its value (faint " + value_with_unit(d->min, ou) +
                         " to strong " + value_with_unit(d->max, ou) + (d->log_shading ? ", logarithmic shading" : "") +
                         ")" + (cells.solved < nx * ny ? "; blank cells: inputs the model refuses" : "") +
-                        "; iso-lines at " + std::string(out) + " = " + joined(d->levels) +
+                        "; iso-lines at " + std::string(out) + " = " + joined(d->levels) + unit_after(ou) +
                         ". Marked: the given point, " + name_equals_value(ctx, x, *gx) + ", " +
                         name_equals_value(ctx, y, *gy) + ", " + name_equals_value(ctx, out, *gout) + ".";
   // The figure.
@@ -436,7 +439,7 @@ std::optional<figures::Figure> sampled_field_map(figures::FigureContext& ctx, co
       " cells is one solve of the model, shaded by its value (faint " + value_with_unit(d->min, ou) + " to strong " +
       value_with_unit(d->max, ou) + (d->log_shading ? ", logarithmic shading" : "") + ")" +
       (cells.solved < nx * ny ? "; blank cells: inputs the model refuses" : "") + "; iso-lines at " + f.out + " = " +
-      joined(d->levels) + ". Marked: the given point, " + name_equals_value(ctx, f.out, *gout) + ".";
+      joined(d->levels) + unit_after(ou) + ". Marked: the given point, " + name_equals_value(ctx, f.out, *gout) + ".";
   // The caller's title and kind.
   return figures::finish_model_figure(ctx, f.kind, f.title, 340, caption, d->body);
 }

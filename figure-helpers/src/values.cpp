@@ -43,7 +43,7 @@ namespace {
 std::vector<DisplayEntry> card_entries(const Answer& answer) {
   std::vector<DisplayEntry> entries;
   for (const OutputValue& v : answer.values)
-    entries.push_back({v.value.is_json() ? &v.value.json() : nullptr, v.unit, v.name});
+    entries.push_back({v.value.is_json() ? &v.value.json() : nullptr, v.unit, v.name, v.rounding});
   return entries;
 }
 

@@ -127,13 +127,89 @@ rows.append(("quiet", "a layer as heavy as water", "effective_stress_at_depth",
              {"H": [10.0], "gam": [9.81], "zw": 0.0, "z": 10.0}, ""))
 
 
+# Flows no channel carries and pressures no footing allows: the refusal
+# word for word. A depth, a Froude number or an energy implies the mean
+# velocity V = Q/(b y) (Fr sqrt(g y) of a Froude number, g = 9.81), beyond
+# the 100 m/s no channel or pipe reaches; qa = qu/FS is never above qu.
+VELOCITY_WHY = "no flow of water in a channel or pipe reaches 100 m/s"
+
+
+def velocity_refusal(name, output, meaning, value, unit, v, drivers):
+    unit = " " + unit if unit else ""
+    return ("%s: %s (%s) comes out at %s%s, a flow velocity of %s m/s, above 100 m/s, where no real value lies (%s); "
+            "it follows from %s: check them." % (name, output, meaning, g(6, value), unit, g(6, v), VELOCITY_WHY,
+                                                  drivers))
+
+
+exact = []
+q1 = 10.0 / 2.0
+fr1 = q1 / (0.01 * math.sqrt(9.81 * 0.01))
+exact.append(("a jump from a 1 cm depth", "hydraulic_jump_rectangular", {"Q": 10.0, "b": 2.0, "y1": 0.01},
+              velocity_refusal("Hydraulic jump in a rectangular channel", "Fr1", "upstream Froude number", fr1, "",
+                               fr1 * math.sqrt(9.81 * 0.01), "Q, b and y1")))
+q = 6.0 / 2.0
+E = 0.01 + q * q / (2 * 9.81 * 0.01 * 0.01)
+exact.append(("alternate depths of a 1 cm flow", "alternate_depth_rectangular", {"Q": 6.0, "b": 2.0, "y": 0.01},
+              velocity_refusal("Specific energy and alternate depth in a rectangular channel", "E",
+                               "specific energy y + V^2/2g", E, "m", q / 0.01, "Q, b and y")))
+
+
+def gvf_length(Q, b, S0, n, y1, y2, steps=200000):
+    # dx/dy = (1 - Fr^2)/(S0 - Sf), Sf = (n V)^2 / R^(4/3), by Simpson's rule.
+    def f(y):
+        A, P = b * y, b + 2 * y
+        R, V = A / P, Q / (b * y)
+        return (1 - V * V / (9.81 * y)) / (S0 - (n * V) ** 2 / R ** (4 / 3))
+    h = (y2 - y1) / steps
+    return h / 3 * (f(y1) + f(y2) + sum((4 if i % 2 else 2) * f(y1 + i * h) for i in range(1, steps)))
+
+
+L = gvf_length(20.0, 5.0, 0.0004, 0.015, 0.001, 0.002)
+exact.append(("a profile 1 and 2 mm deep", "gradually_varied_flow_length",
+              {"Q": 20.0, "S0": 0.0004, "b": 5.0, "n": 0.015, "y1": 0.001, "y2": 0.002},
+              velocity_refusal("Length of a gradually varied flow profile (rectangular channel)", "L",
+                               "distance from section 1 to section 2, positive downstream", L, "m",
+                               20.0 / (5.0 * 0.001), "Q, b, y1 and y2")))
+phi = math.radians(30.0)
+Nq = math.exp(math.pi * math.tan(phi)) * math.tan(math.radians(45 + 30.0 / 2)) ** 2
+Nc = (Nq - 1) / math.tan(phi)
+Ng = 2 * (Nq + 1) * math.tan(phi)
+qu = 10000.0 * Nc + 18000.0 * 1.0 * Nq + 2.0 * 18000.0 * Ng / 2
+exact.append(("a factor of safety of 0.5", "strip_footing_bearing_capacity",
+              {"c": 10000.0, "phi": 30.0, "gam": 18000.0, "B": 2.0, "Df": 1.0, "FS": 0.5},
+              "Ultimate bearing capacity of a strip footing: qa (allowable bearing pressure qu/FS) comes out at %s Pa, "
+              "above qu at %s Pa, where no real value lies (an allowable pressure is the ultimate one divided by a "
+              "factor of safety of 1 or more); it follows from FS: check it." % (g(6, qu / 0.5), g(6, qu))))
+
+# Terzaghi's square footing of the worked example at a factor of safety of 0.9.
+qu_t = 1.3 * 20000.0 * 37.16 + 18000.0 * 1.5 * 22.46 + 0.4 * 18000.0 * 2.0 * 19.13
+exact.append(("Terzaghi's square footing at a factor of safety of 0.9", "terzaghi_bearing_capacity",
+              {"c": 20000.0, "gam": 18000.0, "B": 2.0, "Df": 1.5, "Nc": 37.16, "Nq": 22.46, "Ngamma": 19.13,
+               "shape": "square", "FS": 0.9},
+              "Terzaghi bearing capacity with stated factors: qa (allowable bearing capacity qu/FS) comes out at %s "
+              "Pa, above qu at %s Pa, where no real value lies (an allowable pressure is the ultimate one divided by "
+              "a factor of safety of 1 or more); it follows from FS: check it." % (g(6, qu_t / 0.9), g(6, qu_t))))
+# Two parallel pipes of 30 and 40 mm sharing 1.5 m^3/s: each pipe's own velocity.
+flows = parallel_flows(1.5, [800.0, 1200.0], [30.0, 40.0], [120.0, 110.0])
+speeds = [hw_velocity(f, d / 1000) for f, d in zip(flows, [30.0, 40.0])]
+assert speeds[0] > 100
+exact.append(("two parallel pipes of a few centimetres", "parallel_pipes_hazen_williams",
+              {"Q": 1.5, "L": [800.0, 1200.0], "D": [30.0, 40.0], "C": [120.0, 110.0]},
+              "Flow division among parallel pipes (Hazen-Williams): item 1 of flows (flow in each pipe) comes out at %s m^3/s, a flow "
+              "velocity of %s m/s, above 100 m/s, where no real value lies (%s); it follows from Q, L, D and C: "
+              "check them." % (g(6, flows[0]), g(6, speeds[0]), VELOCITY_WHY)))
+# A factor of safety of exactly 1: the allowable pressure is the ultimate one.
+exact.append(("a factor of safety of 1", "strip_footing_bearing_capacity",
+              {"c": 10000.0, "phi": 30.0, "gam": 18000.0, "B": 2.0, "Df": 1.0, "FS": 1.0}, ""))
+
+
 def json_text(inputs):
     parts = []
     for k, v in inputs.items():
         if isinstance(v, list):
             parts.append('"%s":[%s]' % (k, ",".join(repr(float(x)) for x in v)))
         else:
-            parts.append('"%s":%r' % (k, float(v)))
+            parts.append('"%s":%s' % (k, '"%s"' % v if isinstance(v, str) else repr(float(v))))
     return "{" + ",".join(parts) + "}"
 
 
@@ -145,3 +221,7 @@ for row in rows:
     else:
         print('      {Expect::%s, "%s", "%s", R"(%s)", "", "%s"},' % (kind.capitalize(), name, key, json_text(inputs),
                                                                    rest[0]))
+
+print()
+for name, key, inputs, message in exact:
+    print('      {"%s", "%s", R"(%s)",\n       "%s"},' % (name, key, json_text(inputs), message))

@@ -20,7 +20,19 @@ constexpr const char* kVersion = "1.5.0";
 
 void gap(float points) { ImGui::Dummy(ImVec2(0.0f, points)); }
 
+constexpr AboutTexts kAboutTexts{
+    "Everything is computed on this computer. The app makes no network connection.",
+    "Keyboard",
+    "Enter ask · Shift+Enter new line · ↑ ↓ earlier questions · Ctrl+K search · Ctrl+L ask box · Ctrl+Enter compute · "
+    "Esc close",
+    "This computer",
+    "Fonts: Liberation Sans and Noto Sans Mono (SIL Open Font License 1.1), DejaVu (Bitstream Vera licence).",
+    "Close",
+};
+
 } // namespace
+
+const AboutTexts& about_texts() { return kAboutTexts; }
 
 std::string group_digits(std::uint64_t count) {
   const std::string digits = std::to_string(count);
@@ -72,21 +84,17 @@ bool about_contents(const Palette& p, int renderer, const AboutRoom& room, float
   text_in(p.text_dim, "proportional", 14.5f, fmt::format("Version {}", kVersion), true);
   gap(8.0f);
   text_in(p.text, "proportional", 14.5f, about_count_line(load_model_index()), true);
-  text_in(p.text, "proportional", 14.5f, "Everything is computed on this computer. The app makes no network connection.", true);
+  text_in(p.text, "proportional", 14.5f, kAboutTexts.offline, true);
   gap(8.0f);
-  section_label(p.text_faint, "Keyboard");
-  text_in(p.text_dim, "proportional", 12.5f,
-          "Enter ask · Shift+Enter new line · ↑ ↓ earlier questions · Ctrl+K search · Ctrl+L ask box · Ctrl+Enter compute · "
-          "Esc close",
-          true);
+  section_label(p.text_faint, kAboutTexts.keyboard_label);
+  text_in(p.text_dim, "proportional", 12.5f, kAboutTexts.keyboard, true);
   gap(8.0f);
-  section_label(p.text_faint, "This computer");
+  section_label(p.text_faint, kAboutTexts.computer_label);
   text_in(p.text_dim, "proportional", 12.5f,
           fmt::format("Drawn with {} ({}).", renderer_display_name(current_renderer()), renderer_display_word(renderer)), true);
   text_in(p.text_dim, "proportional", 12.5f, fmt::format("Crash reports and the log: {}", data_folder().string()), true);
   gap(8.0f);
-  text_in(p.text_faint, "proportional", 11.5f,
-          "Fonts: Liberation Sans and Noto Sans Mono (SIL Open Font License 1.1), DejaVu (Bitstream Vera licence).", true);
+  text_in(p.text_faint, "proportional", 11.5f, kAboutTexts.fonts, true);
   ImGui::PopTextWrapPos();
   // What the text needs, for the next frame's height.
   body_height = ImGui::GetCursorPosY();
@@ -94,9 +102,10 @@ bool about_contents(const Palette& p, int renderer, const AboutRoom& room, float
   ImGui::PopStyleVar();
   gap(8.0f);
   // The button sits against the right edge of the content.
-  const float button_width = ImGui::CalcTextSize("Close").x + ImGui::GetStyle().FramePadding.x * 2.0f;
+  const std::string close(kAboutTexts.close);
+  const float button_width = ImGui::CalcTextSize(close.c_str()).x + ImGui::GetStyle().FramePadding.x * 2.0f;
   ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(width - button_width - 8.0f, 0.0f));
-  return outline_button(p.border, p.text_dim, "Close").clicked;
+  return outline_button(p.border, p.text_dim, close).clicked;
 }
 
 } // namespace zu::desktop

@@ -76,6 +76,17 @@ std::string_view renderer_display_name(std::optional<int> index);
 // The count line over the model index.
 std::string about_count_line(const ModelIndex& index);
 
+// The About window's texts that never change, as it draws them.
+struct AboutTexts {
+  std::string_view offline;         // under the count line
+  std::string_view keyboard_label;  // a section label
+  std::string_view keyboard;        // the shortcuts
+  std::string_view computer_label;  // a section label
+  std::string_view fonts;           // the fonts and their licences
+  std::string_view close;           // the button
+};
+const AboutTexts& about_texts();
+
 // The room inside the About window's margins that the screen leaves it.
 struct AboutRoom {
   float width = 0.0f;

@@ -102,6 +102,7 @@ struct ValueEntry {
   std::string name;
   JsonValue value;
   std::string unit;
+  double rounding = 0;
 };
 
 std::vector<ValueEntry> value_entries(const JsonValue& answer, const CapabilityForm& form) {
@@ -116,6 +117,7 @@ std::vector<ValueEntry> value_entries(const JsonValue& answer, const CapabilityF
         if (items.size() > 1) v.value = items[1];
         if (items.size() > 2 && items[2].is_string()) v.unit = items[2].as_string();
       }
+      v.rounding = answer_json_rounding(answer, v.name);
       out.push_back(std::move(v));
     }
     return out;
@@ -237,7 +239,7 @@ ComputeResult compute_request(const ModelEntry& entry, const CapabilityForm& for
 
   const std::vector<ValueEntry> entries = value_entries(answer, form);
   std::vector<DisplayEntry> shown_entries;
-  for (const ValueEntry& e : entries) shown_entries.push_back({&e.value, e.unit, e.name});
+  for (const ValueEntry& e : entries) shown_entries.push_back({&e.value, e.unit, e.name, e.rounding});
   const std::vector<std::optional<std::string>> texts = display_values(shown_entries);
   for (std::size_t i = 0; i < entries.size(); ++i) r.values.push_back(compute_value(entries[i], texts[i], form, card));
   const std::string name = answer.string_member("name");
@@ -258,6 +260,7 @@ ComputeResult compute_request(const ModelEntry& entry, const CapabilityForm& for
         JsonValue o = JsonValue::object();
         o.set("value", e.value);
         o.set("unit", JsonValue::string(e.unit));
+        if (e.rounding > 0) o.set("rounding", JsonValue::number(json_double_text(e.rounding)));
         outputs.set(e.name, std::move(o));
       }
       JsonValue values = JsonValue::object();

@@ -141,6 +141,77 @@ TEST(ComputeBridge, ValuesToldApartAndWarnings) {
   EXPECT_EQ(fast.warnings[0].find("The water runs at 4.24 m/s, faster than"), 0u) << fast.warnings[0];
 }
 
+// Every value a card shows beside another it differs from reads as another
+// text, plain numbers too, whatever their names; the explanation writes them
+// as the card does (data/card_digits_expected.py).
+TEST(ComputeBridge, EveryValueOfACardToldApart) {
+  const ModelEntry& entry = built_in_models().front();
+  auto set = [](CapabilityForm& form, const std::string& symbol, const std::string& value) {
+    for (FormField& f : form.fields)
+      if (f.symbol == symbol) f.value = value;
+  };
+  auto texts_of = [](const ComputeResult& r) {
+    std::map<std::string, std::string> texts;
+    for (const ComputeValue& v : r.values) texts[v.name] = v.text;
+    return texts;
+  };
+  // The Kling-Gupta page with sim = obs x 1.0000001.
+  CapabilityForm kge = *capability_info("kling_gupta_efficiency");
+  set(kge, "obs", "12, 30, 55, 41, 22, 15");
+  set(kge, "sim", "12.0000012, 30.000003000000003, 55.0000055, 41.000004100000005, 22.0000022, 15.000001500000002");
+  const ComputeResult k = compute_request(entry, kge);
+  ASSERT_TRUE(k.solved) << k.message;
+  std::map<std::string, std::string> t = texts_of(k);
+  EXPECT_EQ(t["KGE"], "0.9999999");
+  EXPECT_EQ(t["r"], "1");
+  EXPECT_EQ(t["alpha"], "1.0000001");
+  EXPECT_EQ(t["beta"], "1.0000001");
+  ASSERT_TRUE(k.explanation);
+  EXPECT_NE(k.explanation->find("r = 1; its spread is 1.0000001 times and its mean 1.0000001 times"), std::string::npos)
+      << *k.explanation;
+  EXPECT_NE(k.explanation->find("is 0.9999999."), std::string::npos) << *k.explanation;
+  // The Thiessen page with rain = 45, 45.0001, 45.0002 mm.
+  CapabilityForm thiessen = *capability_info("thiessen_polygon_rainfall");
+  set(thiessen, "rain", "45, 45.0001, 45.0002");
+  const ComputeResult th = compute_request(entry, thiessen);
+  ASSERT_TRUE(th.solved) << th.message;
+  t = texts_of(th);
+  EXPECT_EQ(t["mean"], "45.00011");
+  EXPECT_EQ(t["arithmetic_mean"], "45.0001");
+  ASSERT_TRUE(th.explanation);
+  EXPECT_NE(th.explanation->find("mean rainfall is 45.00011 mm, against an arithmetic mean of 45.0001 mm"),
+            std::string::npos)
+      << *th.explanation;
+}
+
+// A reduced level formed by adding and subtracting readings, smaller than
+// their rounding, reads as 0 on the card, in the explanation and in every
+// figure; the engine's own value stays as computed
+// (data/card_digits_expected.py).
+TEST(ComputeBridge, RoundingIsShownAsZero) {
+  const ModelEntry& entry = built_in_models().front();
+  CapabilityForm form = *capability_info("levelling_rise_and_fall");
+  for (FormField& f : form.fields)
+    if (f.symbol == "RL0") f.value = "0.58";
+  const ComputeResult r = compute_request(entry, form);
+  ASSERT_TRUE(r.solved) << r.message;
+  ASSERT_FALSE(r.values.empty());
+  EXPECT_EQ(r.values[0].name, "RL");
+  EXPECT_EQ(r.values[0].text, "[0.58, 0, 0.465, -0.87]");
+  EXPECT_NE(r.values[0].raw.find("-1.11022302463e-16"), std::string::npos) << r.values[0].raw;
+  ASSERT_TRUE(r.explanation);
+  EXPECT_NE(r.explanation->find("the reduced levels [0.58, 0, 0.465, -0.87] m."), std::string::npos) << *r.explanation;
+  const JsonRead list = json_parse(figures::figure_request(civil::civil_model(), r.request));
+  ASSERT_TRUE(list.ok() && list.value().is_array() && !list.value().items().empty());
+  for (const JsonValue& f : list.value().items()) {
+    for (const char* member : {"svg", "caption", "title"}) {
+      const std::string text = f.string_member(member);
+      EXPECT_EQ(text.find("e-16"), std::string::npos) << f.string_member("slug") << " " << member << ": " << text;
+      EXPECT_EQ(text.find("e-17"), std::string::npos) << f.string_member("slug") << " " << member;
+    }
+  }
+}
+
 // The figures of the worked example, right after computing it on the same
 // thread: each with its texts and its pixels.
 TEST(ComputeBridge, FiguresOfAResult) {

@@ -43,6 +43,9 @@ class AnswerWriter {
     return out_;
   }
 
+  // The text written so far, to go on with the last member's value.
+  std::string& more() { return out_; }
+
   void text(std::string_view k, std::string_view v) { json_write_string(key(k), v); }
   void value(std::string_view k, const JsonValue& v) { json_write_to(key(k), v); }
 
@@ -133,7 +136,29 @@ std::string write_answer_json(const Answer& a) {
   if (!a.equation.empty()) w.text("equation", a.equation);
   // Last, so that every reader of the keys before it reads them as before.
   if (!a.warnings.empty()) w.texts("warnings", a.warnings);
+  bool rounded = false;
+  for (const OutputValue& o : a.values)
+    if (o.rounding > 0 && std::isfinite(o.rounding)) {
+      std::string& out = rounded ? w.more() : w.key("rounding");
+      out += rounded ? "," : "[";
+      rounded = true;
+      out += '[';
+      json_write_string(out, o.name);
+      out += ',';
+      json_write_to(out, double_json(o.rounding));
+      out += ']';
+    }
+  if (rounded) w.more() += ']';
   return std::move(w).finish();
+}
+
+double answer_json_rounding(const JsonValue& answer, std::string_view name) {
+  const JsonValue* pairs = answer.find("rounding");
+  if (pairs == nullptr || !pairs->is_array()) return 0;
+  for (const JsonValue& p : pairs->items())
+    if (p.is_array() && p.items().size() == 2 && p.items()[0].is_string() && p.items()[0].as_string() == name)
+      return json_finite_number(p.items()[1]).value_or(0.0);
+  return 0;
 }
 
 // Every field is held by value, so a copy is already deep.

@@ -60,12 +60,13 @@ bool integer_text(const JsonValue& v) { return v.number_text().find_first_of(".e
 // The text of each number of a group of values shown side by side.
 using NumberTexts = std::map<double, std::string>;
 
-// Every number inside a value, lists and their lists included; the members
-// of an object (a complex number, a record) are no items of a list.
-void collect_numbers(const JsonValue& v, std::vector<double>& out) {
-  if (v.is_number()) out.push_back(number_double(v));
+// Every number inside a value, lists and their lists included, as shown;
+// the members of an object (a complex number, a record) are no items of a
+// list.
+void collect_numbers(const JsonValue& v, double rounding, std::vector<double>& out) {
+  if (v.is_number()) out.push_back(shown_number(number_double(v), rounding));
   if (v.is_array())
-    for (const JsonValue& item : v.items()) collect_numbers(item, out);
+    for (const JsonValue& item : v.items()) collect_numbers(item, rounding, out);
 }
 
 NumberTexts texts_apart(const std::vector<double>& values) {
@@ -77,7 +78,7 @@ NumberTexts texts_apart(const std::vector<double>& values) {
 
 // display_value with the numbers of `group` written as it gives them; an
 // array without a group tells its own number items apart.
-std::optional<std::string> shown_value(const JsonValue& v, const NumberTexts* group) {
+std::optional<std::string> shown_value(const JsonValue& v, const NumberTexts* group, double rounding = 0) {
   switch (v.kind()) {
     case JsonKind::Null: return std::nullopt;
     case JsonKind::Bool: return v.as_bool() ? "yes" : "no";
@@ -85,7 +86,7 @@ std::optional<std::string> shown_value(const JsonValue& v, const NumberTexts* gr
       const std::string& t = v.number_text();
       // An integer keeps its digits, even past 64 bits.
       if (integer_text(v)) return t == "-0" ? "0" : t;
-      const double x = number_double(v);
+      const double x = shown_number(number_double(v), rounding);
       if (group)
         if (const auto it = group->find(x); it != group->end()) return it->second;
       return format_sig(kCardDigits, x);
@@ -96,14 +97,15 @@ std::optional<std::string> shown_value(const JsonValue& v, const NumberTexts* gr
       if (!group) {
         std::vector<double> numbers;
         for (const JsonValue& item : v.items())
-          if (item.is_number()) numbers.push_back(number_double(item));
+          if (item.is_number()) numbers.push_back(shown_number(number_double(item), rounding));
         own = texts_apart(numbers);
       }
       std::string out = "[";
       bool first = true;
       for (const JsonValue& item : v.items()) {
         // A list inside the list tells its own items apart.
-        std::optional<std::string> s = shown_value(item, group ? group : item.is_number() ? &own : nullptr);
+        std::optional<std::string> s =
+            shown_value(item, group ? group : item.is_number() ? &own : nullptr, rounding);
         if (!s) return std::nullopt;
         if (!first) out += ", ";
         first = false;
@@ -175,7 +177,9 @@ std::optional<std::string> fill_explanation(std::string_view tmpl, const JsonVal
     for (const JsonMember& m : outputs->members()) units.push_back(m.value.is_object() ? unit_text(m.value) : "");
     for (std::size_t i = 0; i < outputs->members().size(); ++i) {
       const JsonMember& m = outputs->members()[i];
-      entries.push_back({m.value.is_object() ? m.value.find("value") : nullptr, units[i], m.key});
+      const JsonValue* value = m.value.is_object() ? m.value.find("value") : nullptr;
+      const JsonValue* rounding = m.value.is_object() ? m.value.find("rounding") : nullptr;
+      entries.push_back({value, units[i], m.key, json_finite_number(rounding).value_or(0.0)});
     }
     const std::vector<std::optional<std::string>> texts = display_values(entries);
     for (std::size_t i = 0; i < entries.size(); ++i) output_texts.emplace(&outputs->members()[i].value, texts[i]);
@@ -246,18 +250,20 @@ std::optional<std::string> fill_explanation(std::string_view tmpl, const JsonVal
 
 std::optional<std::string> display_value(const JsonValue& v) { return shown_value(v, nullptr); }
 
+double shown_number(double x, double rounding) { return rounding > 0 && std::fabs(x) <= rounding ? 0.0 : x; }
+
 namespace {
 
 // The number texts of each entry's group: the values of one unit are one
-// kind of quantity shown side by side; a plain number (no unit, or "1") is
-// a kind of its own.
+// kind of quantity shown side by side, and so are the plain numbers (no
+// unit, or "1"), whatever they count.
 std::vector<NumberTexts> entry_groups(std::span<const DisplayEntry> entries) {
   auto group_key = [](const DisplayEntry& e) {
-    return e.unit.empty() || e.unit == "1" ? "\x01" + std::string(e.name) : std::string(e.unit);
+    return e.unit.empty() || e.unit == "1" ? std::string() : std::string(e.unit);
   };
   std::map<std::string, std::vector<double>> numbers;
   for (const DisplayEntry& e : entries)
-    if (e.value) collect_numbers(*e.value, numbers[group_key(e)]);
+    if (e.value) collect_numbers(*e.value, e.rounding, numbers[group_key(e)]);
   std::map<std::string, NumberTexts> groups;
   for (const auto& [key, values] : numbers) groups.emplace(key, texts_apart(values));
   std::vector<NumberTexts> out;
@@ -273,7 +279,7 @@ std::vector<std::optional<std::string>> display_values(std::span<const DisplayEn
   std::vector<std::optional<std::string>> out;
   out.reserve(entries.size());
   for (std::size_t i = 0; i < entries.size(); ++i)
-    out.push_back(entries[i].value ? shown_value(*entries[i].value, &groups[i]) : std::nullopt);
+    out.push_back(entries[i].value ? shown_value(*entries[i].value, &groups[i], entries[i].rounding) : std::nullopt);
   return out;
 }
 
@@ -287,9 +293,9 @@ std::vector<std::vector<std::string>> display_numbers(std::span<const DisplayEnt
                                             std::all_of(v->items().begin(), v->items().end(),
                                                         [](const JsonValue& n) { return n.is_number(); }));
     if (!numbers) continue;
-    if (v->is_number()) out[i].push_back(*shown_value(*v, &groups[i]));
+    if (v->is_number()) out[i].push_back(*shown_value(*v, &groups[i], entries[i].rounding));
     else
-      for (const JsonValue& n : v->items()) out[i].push_back(*shown_value(n, &groups[i]));
+      for (const JsonValue& n : v->items()) out[i].push_back(*shown_value(n, &groups[i], entries[i].rounding));
   }
   return out;
 }

@@ -221,19 +221,39 @@ CapabilityInput read_input(const JsonValue& v) {
   return in;
 }
 
-// An output's "bounds": {"min", "max", "above", "below", "drivers", "why"},
-// each member optional; nothing when the member is not an object.
-std::optional<OutputBounds> read_output_bounds(const JsonValue& output) {
-  const JsonValue& v = member(output, "bounds");
-  if (!v.is_object()) return std::nullopt;
+// A bound of an output: a number as read_bound reads it, or the symbol of
+// another value of the capability, whose value is the bound at each solve.
+std::optional<Bound> read_output_bound(const JsonValue& object, std::string_view key) {
+  if (const JsonValue& v = member(object, key); v.is_string() && !v.as_string().empty())
+    return Bound{std::numeric_limits<double>::quiet_NaN(), v.as_string(), v.as_string()};
+  return read_bound(object, key);
+}
+
+// One bounds object: {"min", "max", "above", "below", "drivers", "why",
+// "of", "as", "unit", "implies"}, each member optional. A formula "of" that
+// does not read fails the load.
+TextResult<OutputBounds> read_bounds_object(const JsonValue& v) {
   OutputBounds b;
-  b.min = read_bound(v, "min");
-  b.max = read_bound(v, "max");
-  b.above = read_bound(v, "above");
-  b.below = read_bound(v, "below");
+  b.min = read_output_bound(v, "min");
+  b.max = read_output_bound(v, "max");
+  b.above = read_output_bound(v, "above");
+  b.below = read_output_bound(v, "below");
   b.drivers = read_text_list(v, "drivers");
   b.why = read_text(v, "why");
+  if (const JsonValue& of = member(v, "of"); !of.is_null()) b.of = TRY(read_formula(of));
+  b.as = read_text(v, "as");
+  b.unit = read_text(v, "unit");
+  if (const JsonValue& implies = member(v, "implies"); implies.is_array())
+    for (const JsonValue& item : implies.items())
+      if (item.is_object()) b.implies.push_back(TRY(read_bounds_object(item)));
   return b;
+}
+
+// An output's "bounds"; nothing when the member is not an object.
+TextResult<std::optional<OutputBounds>> read_output_bounds(const JsonValue& output) {
+  const JsonValue& v = member(output, "bounds");
+  if (!v.is_object()) return std::optional<OutputBounds>();
+  return std::optional<OutputBounds>(TRY(read_bounds_object(v)));
 }
 
 TextResult<CapabilityOutput> read_output(const JsonValue& v) {
@@ -242,7 +262,8 @@ TextResult<CapabilityOutput> read_output(const JsonValue& v) {
   out.symbol = read_text(v, "symbol");
   out.kind = read_text(v, "kind");
   out.meaning = read_text(v, "meaning");
-  out.bounds = read_output_bounds(v);
+  out.bounds = TRY(read_output_bounds(v));
+  out.sum_of = read_text_list(v, "sum_of");
   return out;
 }
 

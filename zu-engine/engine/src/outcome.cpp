@@ -4,11 +4,14 @@
 // the fixed internal error, and the final answer of a computed capability.
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "zu/base/num.h"
+#include "zu/engine/formula.h"
 #include "zu/engine/solve.h"
 
 namespace zu {
@@ -112,13 +115,30 @@ std::string_view meaning_words(std::string_view meaning) {
   return meaning;
 }
 
+// One bound's value at a solve: its number, or the value of the symbol it
+// names (NaN when the solve has none, which no value passes).
+double bound_value(const Bound& bound, const FormulaBindings& at) {
+  if (bound.symbol.empty()) return bound.value;
+  const auto it = at.find(bound.symbol);
+  return it == at.end() ? std::nan("") : it->second;
+}
+
+// A bound as a refusal writes it: its number with the unit, or the value
+// it names with that value ("qu at 935050 Pa").
+std::string bound_text(const Bound& bound, const FormulaBindings& at, const std::string& unit) {
+  const std::string number = format_sig(6, bound_value(bound, at)) + unit;
+  return bound.symbol.empty() ? number : bound.symbol + " at " + number;
+}
+
 // Where a value lies beyond its bounds ("above 1"); nothing inside them.
-std::optional<std::string> beyond(const OutputBounds& b, double x) {
-  auto at = [](const Bound& bound) { return format_sig(6, bound.value); };
-  if (b.min && x < b.min->value) return "below " + at(*b.min);
-  if (b.max && x > b.max->value) return "above " + at(*b.max);
-  if (b.above && !(x > b.above->value)) return "at or below " + at(*b.above);
-  if (b.below && !(x < b.below->value)) return "at or above " + at(*b.below);
+std::optional<std::string> beyond(const OutputBounds& b, double x, const FormulaBindings& at,
+                                  const std::string& unit) {
+  auto value = [&](const Bound& bound) { return bound_value(bound, at); };
+  auto text = [&](const Bound& bound) { return bound_text(bound, at, unit); };
+  if (b.min && x < value(*b.min)) return "below " + text(*b.min);
+  if (b.max && x > value(*b.max)) return "above " + text(*b.max);
+  if (b.above && !(x > value(*b.above))) return "at or below " + text(*b.above);
+  if (b.below && !(x < value(*b.below))) return "at or above " + text(*b.below);
   return std::nullopt;
 }
 
@@ -138,32 +158,129 @@ std::vector<double> numbers_of(const EngineValue& v) {
   return out;
 }
 
-// The first value outside what its output's quantity can be, as the text
-// of its refusal: the output, its value, the bound it passes and the
+bool is_list(const EngineValue& v) { return v.is_json() && v.json().is_array(); }
+
+// The numbers a solve's inputs hold, by symbol: a number, or a list's items.
+std::map<std::string, std::vector<double>, std::less<>> input_numbers(std::span<const SiInput> given,
+                                                                    const InputMap& arguments) {
+  std::map<std::string, std::vector<double>, std::less<>> out;
+  for (const auto& [symbol, typed] : arguments) {
+    if (const auto* n = std::get_if<TypedValue::Number>(&typed.v)) out[symbol] = {n->value};
+    if (const auto* i = std::get_if<TypedValue::Integer>(&typed.v)) out[symbol] = {static_cast<double>(i->value)};
+    if (const auto* v = std::get_if<TypedValue::Vector>(&typed.v)) out[symbol] = v->values;
+  }
+  for (const SiInput& g : given) out[g.symbol] = {g.value};
+  return out;
+}
+
+// The numbers of a solve by symbol, its inputs' and its outputs', each
+// with whether it is a list.
+struct SolveNumbers {
+  std::string symbol;
+  std::vector<double> xs;
+  bool list = false;
+};
+
+std::vector<SolveNumbers> solve_numbers(std::span<const SiInput> given, const InputMap& arguments,
+                                        const std::vector<OutputValue>& values) {
+  std::vector<SolveNumbers> out;
+  for (auto& [symbol, xs] : input_numbers(given, arguments)) out.push_back({symbol, xs, xs.size() != 1});
+  for (const OutputValue& v : values) out.push_back({v.name, numbers_of(v.value), is_list(v.value)});
+  return out;
+}
+
+// What a bound of the output at item `item` of a list of `length` items
+// (a single value: length 0) may name: every single number of the solve,
+// and the item at the same place of every list of that length.
+FormulaBindings bindings_at(const std::vector<SolveNumbers>& numbers, std::size_t length, std::size_t item) {
+  FormulaBindings at;
+  for (const SolveNumbers& n : numbers) {
+    if (!n.list && n.xs.size() == 1) at[n.symbol] = n.xs.front();
+    if (n.list && length > 0 && n.xs.size() == length) at[n.symbol] = n.xs[item];
+  }
+  return at;
+}
+
+// Whether judging a value needs the other values of its solve: a bound
+// naming one, or a quantity it implies.
+bool needs_bindings(const OutputBounds& b) {
+  for (const std::optional<Bound>* bound : {&b.min, &b.max, &b.above, &b.below})
+    if (*bound && !(*bound)->symbol.empty()) return true;
+  return b.of.has_value() || !b.implies.empty();
+}
+
+// The first value outside what its output's quantity can be, or outside
+// what a quantity it implies can be, as the text of its refusal: the
+// output, its value (and that quantity's), the bound it passes and the
 // inputs that drive it.
-std::optional<std::string> bounds_refusal(const Capability& c, const std::vector<OutputValue>& values) {
+std::optional<std::string> bounds_refusal(const Capability& c, const std::vector<OutputValue>& values,
+                                          std::span<const SiInput> given, const InputMap& arguments) {
+  std::optional<std::vector<SolveNumbers>> numbers;  // made once, when a bound needs them
   for (const OutputValue& v : values) {
     const CapabilityOutput* out = find_output(c, v.name);
     if (!out || !out->bounds) continue;
+    const bool bindings = needs_bindings(*out->bounds);
+    if (bindings && !numbers) numbers = solve_numbers(given, arguments, values);
     const std::vector<double> xs = numbers_of(v.value);
-    const bool list = v.value.is_json() && v.value.json().is_array();
-    for (std::size_t i = 0; i < xs.size(); ++i) {
-      const std::optional<std::string> where = beyond(*out->bounds, xs[i]);
-      if (!where) continue;
-      const std::string unit = v.unit.empty() || v.unit == "1" ? "" : " " + v.unit;
-      std::vector<std::string> drivers = out->bounds->drivers;
+    const bool list = is_list(v.value);
+    const std::string unit = v.unit.empty() || v.unit == "1" ? "" : " " + v.unit;
+    // The refusal of item i by one bounds object, the output's own or one of
+    // what it implies (whose drivers, unless it names its own, are the
+    // output's).
+    auto refusal = [&](const OutputBounds& b, std::size_t i, const FormulaBindings& at) -> std::optional<std::string> {
+      double judged = xs[i];
+      if (b.of) {
+        // A quantity the formula cannot give (a list of another length) is
+        // not judged.
+        TextResult<FormulaComplex> q = formula_value(*b.of, at);
+        if (!q.ok() || q.value().im != 0) return std::nullopt;
+        judged = q.value().re;
+      }
+      const std::string judged_unit = !b.of ? unit : b.unit.empty() || b.unit == "1" ? "" : " " + b.unit;
+      const std::optional<std::string> where = beyond(b, judged, at, judged_unit);
+      if (!where) return std::nullopt;
+      std::vector<std::string> drivers = b.drivers.empty() ? out->bounds->drivers : b.drivers;
       if (drivers.empty())
         for (const CapabilityInput& in : c.inputs) drivers.push_back(in.symbol);
       std::string text = list ? "item " + std::to_string(i + 1) + " of " : "";
       text += v.name;
       if (const std::string_view words = meaning_words(out->meaning); !words.empty())
         text += " (" + std::string(words) + ")";
-      text += " comes out at " + format_sig(6, xs[i]) + unit + ", " + *where + unit + ", where no real value lies";
-      if (!out->bounds->why.empty()) text += " (" + out->bounds->why + ")";
+      text += " comes out at " + format_sig(6, xs[i]) + unit + ", ";
+      if (b.of) text += (b.as.empty() ? std::string("a value") : b.as) + " of " + format_sig(6, judged) + judged_unit + ", ";
+      text += *where + ", where no real value lies";
+      if (!b.why.empty()) text += " (" + b.why + ")";
       return text + "; it follows from " + and_list(drivers) + ": check " + (drivers.size() == 1 ? "it" : "them");
+    };
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+      const FormulaBindings at = bindings ? bindings_at(*numbers, list ? xs.size() : 0, i) : FormulaBindings{};
+      if (std::optional<std::string> text = refusal(*out->bounds, i, at)) return text;
+      for (const OutputBounds& implied : out->bounds->implies)
+        if (std::optional<std::string> text = refusal(implied, i, at)) return text;
     }
   }
   return std::nullopt;
+}
+
+// How finely each output's value is known, where a procedure forms it by
+// adding and subtracting given values: their count times the rounding of
+// the largest of them. A value no larger is the rounding's and reads as 0.
+void set_roundings(const Capability& c, std::vector<OutputValue>& values, std::span<const SiInput> given,
+                   const InputMap& arguments) {
+  const auto inputs = input_numbers(given, arguments);
+  for (OutputValue& v : values) {
+    const CapabilityOutput* out = find_output(c, v.name);
+    if (!out || out->sum_of.empty()) continue;
+    double largest = 0;
+    std::size_t count = 0;
+    for (const std::string& symbol : out->sum_of)
+      if (const auto it = inputs.find(symbol); it != inputs.end())
+        for (const double x : it->second) {
+          largest = std::max(largest, std::fabs(x));
+          ++count;
+        }
+    v.rounding = static_cast<double>(count) * std::numeric_limits<double>::epsilon() * largest;
+  }
 }
 
 }  // namespace
@@ -203,7 +320,7 @@ std::vector<OutputValue> map_native_values(std::vector<std::pair<std::string, En
 }
 
 Answer finish_outcome(const Capability& capability, std::vector<OutputValue> values, std::vector<SiInput> given,
-                      double residual, const Choices& choices, const Model& model) {
+                      double residual, const Choices& choices, const Model& model, const InputMap& arguments) {
   // The primary output's kind gives the answer's unit.
   const CapabilityOutput* primary_out = find_output(capability, capability.primary);
   const std::string primary_kind = primary_out ? primary_out->kind : std::string();
@@ -226,8 +343,9 @@ Answer finish_outcome(const Capability& capability, std::vector<OutputValue> val
       if (holds_non_finite_number(v.value))
         return invalid_input_answer(capability, given, v.name + " has no finite value for these inputs");
     // A value no real case has is a sign of inputs that are not one.
-    if (std::optional<std::string> refusal = bounds_refusal(capability, values))
+    if (std::optional<std::string> refusal = bounds_refusal(capability, values, given, arguments))
       return invalid_input_answer(capability, given, *refusal);
+    set_roundings(capability, values, given, arguments);
     a.outcome = Outcome::Solved;
     if (primary) a.value = primary_number(primary->value);
     a.values = std::move(values);

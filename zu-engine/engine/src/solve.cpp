@@ -468,7 +468,7 @@ Answer run_capability(const Model& model, std::string_view key, std::span<const 
   if (std::holds_alternative<NativeFailed>(result)) return internal_error_answer();
   NativeValues& out = std::get<NativeValues>(result);
   std::vector<OutputValue> values = map_native_values(std::move(out.values), *cap, model);
-  Answer a = finish_outcome(*cap, std::move(values), std::move(given), out.residual, r.choices, model);
+  Answer a = finish_outcome(*cap, std::move(values), std::move(given), out.residual, r.choices, model, r.arguments);
   if (a.outcome == Outcome::Solved) a.warnings = std::move(out.warnings);
   return a;
 }

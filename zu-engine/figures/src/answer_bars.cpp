@@ -10,6 +10,7 @@
 #include "zu/figures/bar_chart.h"
 #include "zu/figures/figure_numbers.h"
 #include "zu/figures/svg.h"
+#include "zu/figures/values.h"
 
 namespace zu::figures {
 
@@ -94,8 +95,17 @@ std::optional<FigureDraft> choice_bars_figure(ResolveBudget& budget, const Answe
 
   // Title and caption.
   std::string title = truncate_text(label, 60) + " for each choice of " + lowercase_first(truncate_text(meaning, 50));
+  // The values as the bars' axis writes them: its kilo unit, where it takes one.
+  double largest = 0;
+  for (const std::optional<double>& v : values)
+    if (v) largest = std::max(largest, std::fabs(*v));
+  std::string axis = value_label(facts.outputs, q);
+  const double kilo = kilo_axis(axis, largest);
+  std::string unit;
+  for (const OutputEntry& e : facts.outputs)
+    if (e.name == q.name) unit = e.unit.empty() || e.unit == "1" ? "" : (kilo != 1 ? "k" : "") + e.unit;
   std::string items;
-  const std::vector<std::string> lines = answer_lines(spec->choices, values);
+  const std::vector<std::string> lines = answer_lines(spec->choices, values, unit, kilo);
   for (std::size_t i = 0; i < lines.size(); ++i) items += (i ? "; " : "") + lines[i];
   std::string caption = capitalise_first(label) + " for every choice of " + chosen->first +
                         ", every other input as you entered it (highlighted: your choice). " + items + ".";

@@ -131,6 +131,22 @@ std::string_view undeclared_kind_unit(const Model& model, const Capability& capa
   return input_reading_of(model, capability, input).rate ? "1/s" : "";
 }
 
+EngineValue shown_output_value(const OutputValue& v) {
+  if (!(v.rounding > 0) || !v.value.is_json()) return v.value;
+  auto shown = [&](const JsonValue& n) {
+    if (!n.is_number()) return n;
+    const std::optional<double> x = json_finite_number(n);
+    if (!x || shown_number(*x, v.rounding) == *x) return n;
+    return JsonValue::number(json_double_text(0.0));
+  };
+  const JsonValue& j = v.value.json();
+  if (!j.is_array()) return EngineValue(shown(j));
+  std::vector<JsonValue> items;
+  items.reserve(j.items().size());
+  for (const JsonValue& item : j.items()) items.push_back(shown(item));
+  return EngineValue(JsonValue::array(std::move(items)));
+}
+
 std::vector<OutputEntry> answer_outputs(const Model& model, std::string_view key, const Answer& answer) {
   std::vector<OutputEntry> out;
   if (const Capability* cap = find_capability(model.procedures, key)) {
@@ -141,7 +157,7 @@ std::vector<OutputEntry> answer_outputs(const Model& model, std::string_view key
           meaning = figure_words(o.meaning);
           break;
         }
-      out.push_back(OutputEntry{v.name, v.unit, std::move(meaning), v.value});
+      out.push_back(OutputEntry{v.name, v.unit, std::move(meaning), shown_output_value(v)});
     }
     return out;
   }
@@ -369,10 +385,12 @@ std::string quantity_short_name(const PlottedQuantity& q) {
 }
 
 std::vector<std::string> answer_lines(std::span<const std::string> names,
-                                      std::span<const std::optional<double>> values) {
+                                      std::span<const std::optional<double>> values, std::string_view unit,
+                                      double scale) {
+  const std::string after = unit.empty() || unit == "1" ? "" : " " + std::string(unit);
   std::vector<std::string> out;
   for (std::size_t i = 0; i < names.size() && i < values.size(); ++i)
-    out.push_back(names[i] + ": " + (values[i] ? figure_number(*values[i]) : std::string("no answer")));
+    out.push_back(names[i] + ": " + (values[i] ? figure_number(*values[i] / scale) + after : std::string("no answer")));
   return out;
 }
 

@@ -100,7 +100,8 @@ std::string rewritten(std::string_view text, const std::vector<Shown>& shown);
 std::vector<DisplayEntry> card_entries(const std::vector<OutputValue>& values) {
   std::vector<DisplayEntry> out;
   out.reserve(values.size());
-  for (const OutputValue& v : values) out.push_back({v.value.is_json() ? &v.value.json() : nullptr, v.unit, v.name});
+  for (const OutputValue& v : values)
+    out.push_back({v.value.is_json() ? &v.value.json() : nullptr, v.unit, v.name, v.rounding});
   return out;
 }
 

@@ -390,7 +390,7 @@ std::vector<Figure> choose_figures(const Model& model, std::string_view key, std
 
   // The generic figures have a 250 ms window of their own.
   budget.start = budget.now();
-  const std::string inputs_text = inputs_caption(inputs);
+  const std::string inputs_text = inputs_caption(inputs, &model, key);
 
   // The ranked inputs and the first sweep.
   std::vector<RankedVariable> ranked = sweep_variables(budget, facts);

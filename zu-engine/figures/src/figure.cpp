@@ -10,12 +10,15 @@
 
 #include "zu/base/json.h"
 #include "zu/base/num.h"
+#include "zu/base/text.h"
 #include "zu/engine/coerce.h"
+#include "zu/figures/answer_facts.h"
 #include "zu/figures/svg.h"
 #include "zu/figures/text_metrics.h"
 #include "zu/figures/card_values.h"
 #include "zu/figures/figure_numbers.h"
 #include "zu/figures/text_placement.h"
+#include "zu/figures/values.h"
 
 namespace zu::figures {
 
@@ -37,10 +40,10 @@ std::optional<double> finite_json_number(const EngineValue& v) {
 // The answer's values in a figure's texts as its card writes them, then
 // every number of the figure by the one rule (figure_numbers.h).
 void written_numbers(std::string_view slug, std::string& title, std::string& caption, std::string& body,
-                     std::span<const DisplayEntry> outputs) {
+                     std::span<const DisplayEntry> outputs, std::string& inputs) {
   caption = card_values_in_text(caption, outputs);
   body = card_values_in_body(body, outputs);
-  std::string* const texts[] = {&title, &caption, &body};
+  std::string* const texts[] = {&title, &caption, &body, &inputs};
   const std::vector<WrittenNumber> numbers = write_figure_numbers(texts);
   if (!numbers.empty()) log_figure_numbers(slug, numbers);
 }
@@ -74,13 +77,73 @@ std::optional<std::string> engine_value_text(const EngineValue& value) {
   return std::nullopt;
 }
 
-std::string inputs_caption(std::span<const GivenInput> inputs) {
+namespace {
+
+// A letter, digit, "_" or ".": what a number in a typed text never follows.
+bool word_character(char c) {
+  return is_ascii_digit(static_cast<unsigned char>(c)) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+         c == '_' || c == '.';
+}
+
+// A text as typed with every number in it marked as typed: written as
+// typed unless the figure writes another value alike, and the text every
+// other number of its value in the figure takes.
+std::string typed_numbers_kept(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t length = i == 0 || !word_character(text[i - 1]) ? leading_number_length(text.substr(i)) : 0;
+    // A sentence's full stop after the number is none of it.
+    while (length > 1 && text[i + length - 1] == '.') --length;
+    const std::optional<double> x = length > 0 ? parse_float_text(text.substr(i, length)) : std::nullopt;
+    if (!x || !std::isfinite(*x)) {
+      out += text[i++];
+      continue;
+    }
+    out += typed_figure_number(*x, text.substr(i, length));
+    i += length;
+  }
+  return out;
+}
+
+// A number given without its text (a request's JSON number), by the
+// figure's rule, with the unit its input is counted in.
+std::string bare_number_text(double x, std::string_view unit) {
+  std::string out = figure_number(x);
+  if (!unit.empty() && unit != "1") out += " " + std::string(unit);
+  // Large stresses and unit weights in kPa and kN/m^3, as the figures'
+  // axes write them.
+  return kilo_values(out, 1e4);
+}
+
+} // namespace
+
+std::string inputs_caption(std::span<const GivenInput> inputs, const Model* model, std::string_view key) {
   if (inputs.empty()) return "";
+  const Capability* cap = model != nullptr ? find_capability(model->procedures, key) : nullptr;
+  auto unit_of = [&](const std::string& symbol) -> std::string {
+    if (cap == nullptr) return "";
+    for (const CapabilityInput& in : cap->inputs)
+      if (in.symbol == symbol) {
+        const std::string si = unit_of_kind(*model, in.kind);
+        return si.empty() ? input_reading_of(*model, *cap, in).counted_unit : si;
+      }
+    return "";
+  };
   std::string items;
   for (std::size_t i = 0; i < inputs.size() && i < 8; ++i) {
     if (i) items += ", ";
-    const std::optional<std::string> t = engine_value_text(inputs[i].second);
-    items += inputs[i].first + " = " + truncate_text(t ? *t : "(list)", 28);
+    const EngineValue& v = inputs[i].second;
+    std::string t;
+    if (v.is_float() || v.is_int()) {
+      t = bare_number_text(v.is_float() ? v.as_float() : static_cast<double>(v.as_int()), unit_of(inputs[i].first));
+    } else if (v.is_json() && v.json().is_number()) {
+      const std::optional<double> x = json_finite_number(&v.json());
+      t = x ? bare_number_text(*x, unit_of(inputs[i].first)) : v.json().number_text();
+    } else {
+      const std::optional<std::string> typed = engine_value_text(v);
+      t = typed ? typed_numbers_kept(*typed) : "(list)";
+    }
+    items += inputs[i].first + " = " + truncate_text(t, 28);
   }
   return " Your inputs: " + items + ".";
 }
@@ -88,7 +151,7 @@ std::string inputs_caption(std::span<const GivenInput> inputs) {
 std::optional<double> answer_number(const Answer& answer, std::string_view name) {
   if (!answer.values.empty()) {
     const OutputValue* v = find_output(answer.values, name);
-    return v ? finite_json_number(v->value) : std::nullopt;
+    return v ? finite_json_number(shown_output_value(*v)) : std::nullopt;
   }
   const bool named = (answer.solved_for && *answer.solved_for == name) || (answer.target && *answer.target == name);
   if (named && answer.value && std::isfinite(*answer.value)) return answer.value;
@@ -98,7 +161,8 @@ std::optional<double> answer_number(const Answer& answer, std::string_view name)
 std::optional<std::vector<double>> answer_number_list(std::span<const OutputValue> values, std::string_view name) {
   const OutputValue* v = find_output(values, name);
   if (!v || !v->value.is_json() || !v->value.json().is_array()) return std::nullopt;
-  const auto& items = v->value.json().items();
+  const EngineValue shown = shown_output_value(*v);
+  const auto& items = shown.json().items();
   if (items.empty()) return std::nullopt;
   std::vector<double> out;
   for (const JsonValue& item : items) {
@@ -118,7 +182,7 @@ std::optional<std::string> answer_field_text(std::span<const OutputValue> values
     case JsonKind::Null: return std::nullopt;
     case JsonKind::Bool: return std::string(j.as_bool() ? "yes" : "no");
     case JsonKind::Number: {
-      const std::optional<double> x = finite_json_number(v->value);
+      const std::optional<double> x = finite_json_number(shown_output_value(*v));
       if (!x) return std::nullopt;
       return format_sig(6, *x);
     }
@@ -219,8 +283,10 @@ Figure finish_model_figure(const FigureContext& context, std::string_view kind, 
   const std::vector<DisplayEntry> outputs =
       context.answer != nullptr ? card_entries(context.answer->values) : std::vector<DisplayEntry>{};
   // The answer's values as its card writes them, then every number of the
-  // figure by its one rule, before the texts are measured and placed.
-  written_numbers(slug, shown_title, caption, written, outputs);
+  // figure by its one rule (the inputs as typed among them), before the
+  // texts are measured and placed.
+  std::string inputs = inputs_caption(context.inputs, context.model, context.key);
+  written_numbers(slug, shown_title, caption, written, outputs, inputs);
   if (context.answer != nullptr) {
     const Answer& a = *context.answer;
     // The answer's own value, when the caption does not give it.
@@ -238,7 +304,7 @@ Figure finish_model_figure(const FigureContext& context, std::string_view kind, 
   }
   const PlacedTexts placed = place_texts(fit_texts_inside(written, 520, height), 520, height);
   caption += left_out_note(placed.left_out);
-  caption += inputs_caption(context.inputs);
+  caption += inputs;
   Figure f;
   f.slug = slug;
   f.kind = std::string(kind);
@@ -255,9 +321,10 @@ void push_figure(std::string_view inputs_text, std::string_view hyphenated_key, 
   const std::string k(hyphenated_key);
   Figure f;
   f.slug = k + "-live-" + n;
-  written_numbers(f.slug, fd->title, fd->caption, fd->body, outputs);
+  std::string inputs(inputs_text);
+  written_numbers(f.slug, fd->title, fd->caption, fd->body, outputs, inputs);
   const PlacedTexts placed = place_texts(fit_texts_inside(fd->body, 520, 340), 520, 340);
-  f.caption = fd->caption + left_out_note(placed.left_out) + std::string(inputs_text);
+  f.caption = fd->caption + left_out_note(placed.left_out) + inputs;
   f.kind = std::string(kind);
   f.title = fd->title;
   f.svg = svg_document("zur-" + k + "-" + n, placed.height, fd->title, f.caption, placed.body);

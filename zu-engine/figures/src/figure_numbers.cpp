@@ -23,6 +23,7 @@ namespace {
 // character of its own.
 constexpr char32_t kLeadFree = 0x10FF00;  // + the least digits, 1 to 63
 constexpr char32_t kLeadKept = 0x10FF40;
+constexpr char32_t kLeadTyped = 0x10FF41;  // kept, as the user typed it
 constexpr char32_t kEnd = 0x10FF7F;
 constexpr char32_t kPayload = 0xF0000;  // + 16 bits
 constexpr unsigned kMostLeast = 63;
@@ -35,7 +36,7 @@ thread_local unsigned t_open = 0;
 
 std::atomic<FigureNumberLog> g_log{nullptr};
 
-bool is_lead(char32_t c) { return c > kLeadFree && c <= kLeadKept; }
+bool is_lead(char32_t c) { return c > kLeadFree && c <= kLeadTyped; }
 bool is_payload(char32_t c) { return c >= kPayload && c <= kPayload + 0xFFFF; }
 
 std::string marked(char32_t lead, double value, std::string_view text) {
@@ -83,7 +84,9 @@ int shown_digits(std::string_view text) {
 // each in its least digits or more, values that are one (same_value) as
 // one; a kept text as it is, unless a value that differs from its own
 // reads alike, when that value takes more digits, or, where no digits
-// tell them apart, the kept one is written by the rule.
+// tell them apart, the kept one is written by the rule. A value the user
+// typed is written as typed wherever the figure writes it: a kept text of
+// it (the digits a marker chose) and a number of it by the rule too.
 class Resolution {
  public:
   void add(const MarkedNumber& m, std::string_view shown) {
@@ -91,12 +94,16 @@ class Resolution {
       free_.emplace_back(m.value, static_cast<int>(m.least));
       return;
     }
-    for (const Kept& k : kept_)
-      if (k.value == m.value && k.text == shown) return;
-    kept_.push_back({m.value, std::string(shown)});
+    for (Kept& k : kept_)
+      if (k.value == m.value && k.text == shown) {
+        k.typed = k.typed || m.typed;
+        return;
+      }
+    kept_.push_back({m.value, std::string(shown), std::string(shown), m.typed});
   }
 
   void solve() {
+    one_text_a_value();
     for (;;) {
       group();
       bool again = false;
@@ -104,9 +111,9 @@ class Resolution {
       // read as its own value by the rule (both, where neither does).
       for (Kept& k : kept_)
         for (Kept& other : kept_)
-          if (!k.by_rule && !other.by_rule && &other != &k && other.text == k.text &&
+          if (!k.by_rule && !other.by_rule && &other != &k && other.written == k.written &&
               !same_value(other.value, k.value)) {
-            const bool k_own = reads_as(k.text, k.value), other_own = reads_as(other.text, other.value);
+            const bool k_own = reads_as(k.written, k.value), other_own = reads_as(other.written, other.value);
             if (!k_own) by_rule(k);
             if (!other_own) by_rule(other);
             if (k_own && other_own) by_rule(k);
@@ -119,10 +126,10 @@ class Resolution {
         for (Kept& k : kept_) {
           if (k.by_rule) continue;
           for (std::size_t g = 0; g < reps_.size(); ++g) {
-            if (texts_[g] != k.text || same_value(reps_[g], k.value)) continue;
+            if (texts_[g] != k.written || same_value(reps_[g], k.value)) continue;
             // A kept text that reads as another value of the figure is that
             // value's: the kept one is written by the rule.
-            if (least_[g] < kMostDigits && !reads_as(k.text, reps_[g])) {
+            if (least_[g] < kMostDigits && !reads_as(k.written, reps_[g])) {
               ++least_[g];
               bumped = true;
             } else {
@@ -140,7 +147,11 @@ class Resolution {
   std::string text_of(const MarkedNumber& m, std::string_view shown) const {
     if (m.kept)
       for (const Kept& k : kept_)
-        if (k.value == m.value && k.text == shown && !k.by_rule) return k.text;
+        if (k.value == m.value && k.text == shown && !k.by_rule) return k.written;
+    // A free number of a value the user typed is written as typed.
+    if (!m.kept)
+      for (const Kept& k : kept_)
+        if (k.typed && !k.by_rule && same_value(k.value, m.value)) return k.written;
     if (std::isnan(m.value)) return nan_group_ ? texts_[*nan_group_] : std::string(shown);
     const auto at = group_of_.find(m.value);
     return at == group_of_.end() ? std::string(shown) : texts_[at->second];
@@ -149,14 +160,33 @@ class Resolution {
  private:
   struct Kept {
     double value;
-    std::string text;
+    std::string text;     // as marked
+    std::string written;  // as the figure writes it
+    bool typed = false;   // of a value the user typed
     bool by_rule = false;
   };
 
   void by_rule(Kept& k) {
     if (k.by_rule) return;
     k.by_rule = true;
-    free_.emplace_back(k.value, std::max(4, shown_digits(k.text)));
+    free_.emplace_back(k.value, std::max(4, shown_digits(k.written)));
+  }
+
+  // The texts of a value the user typed as one: the typed text that reads
+  // back as the value in the most digits (the first in byte order of two
+  // alike), written by every kept number of that value as well.
+  void one_text_a_value() {
+    for (Kept& k : kept_)
+      for (const Kept& other : kept_) {
+        if (&other == &k || !other.typed || !same_value(other.value, k.value) || other.text == k.written) continue;
+        const bool own = k.typed && reads_as(k.written, k.value), other_own = reads_as(other.text, k.value);
+        const int digits = shown_digits(k.written), other_digits = shown_digits(other.text);
+        if (!k.typed || (other_own != own ? other_own
+                                          : other_digits != digits ? other_digits > digits : other.text < k.written)) {
+          k.written = other.text;
+          k.typed = true;
+        }
+      }
   }
 
   // The free values in order, those that are one in one group written as
@@ -267,6 +297,11 @@ std::string kept_figure_number(double value, std::string_view text) {
   return marked(kLeadKept, value, text);
 }
 
+std::string typed_figure_number(double value, std::string_view text) {
+  if (t_open == 0 || text.empty()) return std::string(text);
+  return marked(kLeadTyped, value, text);
+}
+
 bool is_number_mark(char32_t c) { return (c >= kPayload && c <= kPayload + 0xFFFF) || (c >= kLeadFree && c <= kEnd); }
 
 std::size_t visible_length(std::string_view text) {
@@ -291,7 +326,8 @@ std::optional<MarkedNumber> marked_number_at(std::string_view text, std::size_t 
   }
   MarkedNumber m;
   m.value = std::bit_cast<double>(bits);
-  m.kept = lead == kLeadKept;
+  m.kept = lead == kLeadKept || lead == kLeadTyped;
+  m.typed = lead == kLeadTyped;
   m.least = m.kept ? 0 : static_cast<unsigned>(lead - kLeadFree);
   m.begin = at;
   m.text_begin = i;

@@ -122,7 +122,7 @@ std::optional<Answer> resolve_with_inputs(ResolveBudget& b, std::span<const Give
 std::vector<OutputEntry> resolved_outputs(const ResolveBudget& b, const Answer& answer) {
   if (b.model != nullptr) return answer_outputs(*b.model, b.key, answer);
   std::vector<OutputEntry> out;
-  for (const OutputValue& v : answer.values) out.push_back(OutputEntry{v.name, v.unit, "", v.value});
+  for (const OutputValue& v : answer.values) out.push_back(OutputEntry{v.name, v.unit, "", shown_output_value(v)});
   return out;
 }
 

@@ -122,8 +122,9 @@ TEST(Explain, DisplayValue) {
 }
 
 // The values of one unit on one card are told apart, a list's items among
-// them; plain numbers each among their own items; and an explanation writes
-// an output as the card does (tests/base/data/distinct_digits_expected.py).
+// them; the plain numbers of every value are one such group, whatever their
+// names; and an explanation writes an output as the card does
+// (tests/base/data/distinct_digits_expected.py).
 TEST(Explain, DisplayValuesOfOneUnit) {
   const JsonValue elev = J("1000000000.0"), turn = J("1000000001.8"), bvc = J("999999999.1");
   const JsonValue r1 = J("1.0000001"), r2 = J("1.0000002"), levels = J("[100.0, 100.0000015]"), last = J("100.0000015");
@@ -131,12 +132,31 @@ TEST(Explain, DisplayValuesOfOneUnit) {
   const std::vector<DisplayEntry> entries = {{&elev, "m", "elev"}, {&turn, "m", "elev_turn"}, {&bvc, "m", "elev_BVC"},
                                              {&r1, "", "r"},       {&r2, "1", "r2"},          {&levels, "m", "RL"},
                                              {&last, "m", "last_RL"}, {&null, "m", "none"}};
-  const std::vector<std::optional<std::string>> want = {"1000000000", "1000000002", "999999999", "1", "1",
-                                                        "[100, 100.000001]", "100.000001", std::nullopt};
+  const std::vector<std::optional<std::string>> want = {"1000000000", "1000000002", "999999999", "1.0000001",
+                                                        "1.0000002", "[100, 100.000001]", "100.000001", std::nullopt};
   EXPECT_EQ(display_values(entries), want);
   const JsonValue data = J(R"({"inputs": {}, "outputs": {"elev": {"value": 1000000000.0, "unit": "m"},)"
                            R"( "elev_turn": {"value": 1000000001.8, "unit": "m"}}})");
   EXPECT_EQ(fill_explanation("{out:elev} and {val:elev_turn}", data), "1000000000 m and 1000000002 m");
+}
+
+// A number no larger than the rounding of the terms it was added from is
+// written as 0, on the card and in the explanation, and counts as 0 among
+// the values it is told apart from; one larger is written as ever, and so
+// is a -0 without a rounding.
+TEST(Explain, RoundingReadsAsZero) {
+  const JsonValue levels = J("[0.58, -1.11022302463e-16, 0.465, -0.87]"), last = J("-1.11022302463e-16");
+  const JsonValue small = J("4e-15"), zero = J("-0.0");
+  const std::vector<DisplayEntry> entries = {
+      {&levels, "m", "RL", 3.09e-15}, {&last, "m", "last_RL", 3.09e-15}, {&small, "m", "check", 3.09e-15},
+      {&zero, "s", "other"}};
+  const std::vector<std::optional<std::string>> want = {"[0.58, 0, 0.465, -0.87]", "0", "4e-15", "-0"};
+  EXPECT_EQ(display_values(entries), want);
+  EXPECT_EQ(shown_number(-1e-16, 3e-15), 0.0);
+  EXPECT_EQ(shown_number(-1e-16, 0), -1e-16);
+  const JsonValue data = J(R"({"inputs": {}, "outputs": {"RL": {"value": [0.58, -1.11022302463e-16], "unit": "m",)"
+                           R"( "rounding": 3.09e-15}, "last_RL": {"value": -1.11022302463e-16, "unit": "m"}}})");
+  EXPECT_EQ(fill_explanation("levels {out:RL}, last {out:last_RL}", data), "levels [0.58, 0] m, last -1.11022e-16 m");
 }
 
 }  // namespace

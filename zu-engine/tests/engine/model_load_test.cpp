@@ -226,6 +226,33 @@ TEST(Pack, OutputBounds) {
   EXPECT_EQ(load_ok(min_only).procedures.at(0).outputs.at(0).bounds, (OutputBounds{Bound{0, "0"}, {}, {}, {}, {}, ""}));
 }
 
+// A bound may name another value; "implies" holds bounds of their own on a
+// formula ("of") with what it is and its unit; "sum_of" names the inputs a
+// value is added from. A formula that does not read fails the load.
+TEST(Pack, ImpliedBoundsAndSums) {
+  const std::string text = model_text(
+      R"("procedures": [{"key": "k", "outputs": [{"symbol": "qa", "sum_of": ["a", "b"], "bounds": {"max": "qu",)"
+      R"( "drivers": ["FS"], "implies": [{"of": {"*": [{"s": "Q"}, {"s": "y"}]}, "as": "a flow velocity",)"
+      R"( "unit": "m/s", "max": 100, "why": "too fast"}]}}]}])");
+  const CapabilityOutput out = load_ok(text).procedures.at(0).outputs.at(0);
+  ASSERT_TRUE(out.bounds);
+  ASSERT_TRUE(out.bounds->max);
+  EXPECT_EQ(out.bounds->max->symbol, "qu");
+  EXPECT_TRUE(std::isnan(out.bounds->max->value));
+  EXPECT_EQ(out.bounds->drivers, std::vector<std::string>{"FS"});
+  ASSERT_EQ(out.bounds->implies.size(), 1u);
+  const OutputBounds& v = out.bounds->implies[0];
+  EXPECT_EQ(v.of, FormulaNode::product({FormulaNode::symbol("Q"), FormulaNode::symbol("y")}));
+  EXPECT_EQ(v.as, "a flow velocity");
+  EXPECT_EQ(v.unit, "m/s");
+  EXPECT_EQ(v.max, (Bound{100, "100"}));
+  EXPECT_EQ(v.why, "too fast");
+  EXPECT_EQ(out.sum_of, (std::vector<std::string>{"a", "b"}));
+  const std::string bad = model_text(
+      R"("procedures": [{"key": "k", "outputs": [{"symbol": "q", "bounds": {"implies": [{"of": {"f": "nope", "a": []}}]}}]}])");
+  EXPECT_NE(load_error(bad), "ok");
+}
+
 // "min_length"/"max_length" take plain unsigned digits only.
 TEST(Pack, Counts) {
   struct Row {

@@ -444,6 +444,83 @@ TEST(Finish, OutputBounds) {
             "it follows from x: check it.");
 }
 
+// An output may bound what it implies: a formula of the inputs and the
+// other outputs, refused with what it is and its unit; of a list output
+// each item beside the items at its place of the lists of its length. A
+// bound may name another value of the capability. Expected values by hand:
+// y = 2 x = 4 m with x = 2 m; Fr = 0.5.
+TEST(Finish, ImpliedAndNamedBounds) {
+  auto velocity = [](FormulaNode of, double most) {
+    OutputBounds b;
+    b.max = Bound{most, format_sig(6, most)};
+    b.of = std::move(of);
+    b.as = "a flow velocity";
+    b.unit = "m/s";
+    b.why = "no flow reaches it";
+    return b;
+  };
+  // Fr times y times x: 0.5 * 4 * 2 = 4.
+  const FormulaNode v = FormulaNode::product({FormulaNode::symbol("Fr"), FormulaNode::symbol("y"), FormulaNode::symbol("x")});
+  struct Row {
+    OutputBounds bounds;
+    const char* said;
+  } rows[] = {
+      {{{}, {}, {}, {}, {"x"}, "", {}, "", "", {velocity(v, 3.5)}},
+       "INVALID_INPUT: Probe: Fr (Froude number) comes out at 0.5, a flow velocity of 4 m/s, above 3.5 m/s, where no "
+       "real value lies (no flow reaches it); it follows from x: check it."},
+      {{Bound{0, "0"}, {}, {}, {}, {}, "", {}, "", "", {velocity(v, 4)}}, "SOLVED: "},
+      // A formula naming a value the solve has not is not judged.
+      {{{}, {}, {}, {}, {}, "", {}, "", "", {velocity(FormulaNode::symbol("Q"), 0)}}, "SOLVED: "},
+      // The primary output named as the bound.
+      {{{}, Bound{std::nan(""), "y", "y"}, {}, {}, {"x"}, "", {}, "", "", {}}, "SOLVED: "},
+      {{{}, {}, Bound{std::nan(""), "y", "y"}, {}, {"x"}, "never", {}, "", "", {}},
+       "INVALID_INPUT: Probe: Fr (Froude number) comes out at 0.5, at or below y at 4, where no real value lies "
+       "(never); it follows from x: check it."},
+  };
+  for (const Row& row : rows) {
+    Model m = test_model();
+    m.procedures[0].outputs[1].bounds = row.bounds;
+    EXPECT_EQ(said(solve(m, "probe", std::vector<GivenInput>{{"x", T("2 m")}}, std::nullopt)), row.said);
+  }
+  // Item by item, beside the list input of the same length.
+  Model m = test_model();
+  m.compute = [](std::string_view, const InputMap&) -> NativeResult {
+    NativeValues v;
+    v.values.emplace_back("y", EngineValue(JsonValue::number("1.0")));
+    v.values.emplace_back("Fr", raw("[0.2, 1.5, 2.5]"));
+    return v;
+  };
+  OutputBounds per_item;
+  per_item.implies = {velocity(FormulaNode::product({FormulaNode::symbol("Fr"), FormulaNode::symbol("xs")}), 10)};
+  m.procedures[0].outputs[1].bounds = per_item;
+  EXPECT_EQ(said(solve(m, "probe", std::vector<GivenInput>{{"x", T("2 m")}, {"xs", raw("[1, 2, 3]")}}, std::nullopt)),
+            "SOLVED: ");
+  EXPECT_EQ(said(solve(m, "probe", std::vector<GivenInput>{{"x", T("2 m")}, {"xs", raw("[1, 8, 3]")}}, std::nullopt)),
+            "INVALID_INPUT: Probe: item 2 of Fr (Froude number) comes out at 1.5, a flow velocity of 12 m/s, above "
+            "10 m/s, where no real value lies (no flow reaches it); it follows from x, Q, b, r, n, T, dT, mode, side "
+            "and xs: check them.");
+  // A list of another length is no item's companion.
+  EXPECT_EQ(said(solve(m, "probe", std::vector<GivenInput>{{"x", T("2 m")}, {"xs", raw("[100, 100]")}}, std::nullopt)),
+            "SOLVED: ");
+}
+
+// A value a procedure forms by adding and subtracting given values is known
+// to their count times the rounding of the largest of them: 2^-52 * 3 * 8
+// for x = 2 m and xs = [-8, 1]; the answer's JSON carries it, the values
+// stay as computed.
+TEST(Finish, RoundingOfSums) {
+  Model m = test_model();
+  m.procedures[0].outputs[0].sum_of = {"x", "xs"};
+  const Answer a = solve(m, "probe", std::vector<GivenInput>{{"x", T("2 m")}, {"xs", raw("[-8, 1]")}}, std::nullopt);
+  ASSERT_EQ(said(a), "SOLVED: ");
+  EXPECT_EQ(a.values[0].rounding, 3 * 8 * 0x1p-52);
+  EXPECT_EQ(a.values[1].rounding, 0);
+  const JsonValue written = test::J(write_answer_json(a));
+  EXPECT_EQ(answer_json_rounding(written, "y"), 3 * 8 * 0x1p-52);
+  EXPECT_EQ(answer_json_rounding(written, "Fr"), 0);
+  EXPECT_EQ(written.find("values")->items()[0].items()[1].number_text(), "4.0");
+}
+
 // A procedure's word on inputs beyond its method's range reaches a solved
 // answer, and only a solved one.
 TEST(Finish, Warnings) {

@@ -136,7 +136,7 @@ TEST(ChoiceBars, OneBarPerChoiceYoursHighlighted) {
   EXPECT_EQ(run.draft->title, "The depth for each choice of channel shape");
   EXPECT_EQ(run.draft->caption,
             "The depth for every choice of shape, every other input as you entered it (highlighted: your choice). "
-            "a: 1.5; b: 4; c: 2.25.");
+            "a: 1.5 m; b: 4 m; c: 2.25 m.");
   std::vector<std::string> classes;
   for (const SvgElement& e : bars_of(run.draft->body)) classes.push_back(e.attr("class"));
   EXPECT_EQ(classes, (std::vector<std::string>{"zup-b4", "zup-b", "zup-b4"}));
@@ -147,7 +147,7 @@ TEST(ChoiceBars, MissingAnswersAndBooleans) {
   // A choice that does not solve is "no answer" and draws no bar.
   ChoiceRun run = run_choices(choice_spec("shape", {"a", "b", "c"}), "b", {{"a", 1.5}}, 2.25, 10);
   ASSERT_TRUE(run.draft);
-  EXPECT_TRUE(run.draft->caption.ends_with(" a: 1.5; b: 2.25; c: no answer.")) << run.draft->caption;
+  EXPECT_TRUE(run.draft->caption.ends_with(" a: 1.5 m; b: 2.25 m; c: no answer.")) << run.draft->caption;
   EXPECT_EQ(bars_of(run.draft->body).size(), 2u);
   // "True " is the choice "true" of a boolean input.
   run = run_choices(choice_spec("lined", {"true", "false"}, "boolean"), "True ", {{"false", 3}}, 5, 10);

@@ -381,7 +381,7 @@ TEST(FigureChooser, ChoiceBarsThroughTheChooser) {
   EXPECT_EQ(figs[1].slug, "shape-area-live-2");
   EXPECT_EQ(figs[1].title, "The area for each choice of cross-section shape");
   EXPECT_TRUE(figs[1].caption.starts_with("The area for every choice of shape, every other input as you entered it "
-                                          "(highlighted: your choice). square: 4; circle: 3.142."))
+                                          "(highlighted: your choice). square: 4 m^2; circle: 3.142 m^2."))
       << figs[1].caption;
   const testing::SvgFacts f = testing::parse_svg(figs[1].svg);
   EXPECT_TRUE(f.well_formed && f.unknown_classes.empty() && f.bad_numbers.empty());

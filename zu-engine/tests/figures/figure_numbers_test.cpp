@@ -59,6 +59,39 @@ TEST(FigureNumbers, OneFigure) {
   }
 }
 
+// A value the user typed is written as typed wherever the figure writes it:
+// a marker's own digits for it and a number of it by the rule take the
+// typed text, a value beside it that differs keeps its own, and a kept text
+// of a value nobody typed (the card's) stays beside a label of four digits.
+TEST(FigureNumbers, ATypedValueHasOneText) {
+  const struct {
+    const char* name;
+    std::vector<std::pair<double, std::string>> typed, kept;
+    std::vector<std::pair<double, unsigned>> free;
+    std::string want;
+  } rows[] = {
+      {"your z = 8 m under z = 7.99999 m", {{7.99999, "7.99999"}}, {{7.99999, "8"}}, {{7.99999, 4}, {8.0, 4}},
+       "7.99999|7.99999|7.99999;8;"},
+      {"rain[2] = 45.000005 under 45.0000045", {{45.0000045, "45.0000045"}, {45.000009, "45.000009"}},
+       {{45.0000045, "45.000005"}}, {{45.000009, 4}, {45.0, 4}}, "45.0000045|45.000009|45.0000045|45.000009;45;"},
+      {"the card's six digits beside a bar's four", {}, {{21.8321987, "21.8322"}}, {{21.8321987, 4}},
+       "21.8322|21.83;"},
+  };
+  for (const auto& r : rows) {
+    std::string caption;
+    {
+      const NumberMarks marks;
+      for (const auto& [x, text] : r.typed) caption += typed_figure_number(x, text) + "|";
+      for (const auto& [x, text] : r.kept) caption += kept_figure_number(x, text) + "|";
+      for (const auto& [x, least] : r.free) caption += figure_number(x, least) + ";";
+    }
+    std::string title, body;
+    std::string* const texts[] = {&title, &caption, &body};
+    (void)write_figure_numbers(texts);
+    EXPECT_EQ(caption, r.want) << r.name;
+  }
+}
+
 // Outside a figure's build a number is format_sig's, a list's items told
 // apart among themselves, a kept text itself: nothing marked.
 TEST(FigureNumbers, OutsideAFigureNothingIsMarked) {

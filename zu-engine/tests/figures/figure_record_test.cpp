@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/solve_model.h"
 #include "figures/svg_check.h"
 #include "zu/base/json.h"
 #include "zu/engine/quantity_messages.h"
 #include "zu/engine/units.h"
 #include "zu/figures/figure.h"
+#include "zu/figures/figure_numbers.h"
 
 namespace zu::figures {
 namespace {
@@ -53,6 +55,22 @@ TEST(FigureRecord, InputsCaption) {
             " Your inputs: x0 = 0, x1 = 1, x2 = 2, x3 = 3, x4 = 4, x5 = 5, x6 = 6, x7 = 7.");
   const std::vector<GivenInput> odd = {{"v", json_of("[1,2]")}, {"t", EngineValue::text(std::string(40, 'a'))}};
   EXPECT_EQ(inputs_caption(odd), " Your inputs: v = (list), t = " + std::string(25, 'a') + "....");
+  // With the model: a number given as a number with its input's unit, by
+  // the figure's rule; a text as typed, each number in it as typed.
+  const Model m = solve_test::test_model();
+  const std::vector<GivenInput> given = {{"x", EngineValue::float_value(7.99999)},
+                                         {"Q", json_of("20000.0")},
+                                         {"r", EngineValue::float_value(0.25)},
+                                         {"b", EngineValue::text("45, 45.0000045 cm")}};
+  EXPECT_EQ(inputs_caption(given, &m, "probe"), " Your inputs: x = 8 m, Q = 2e+04 m^3/s, r = 0.25, b = 45, 45.0000045 cm.");
+  std::string title, body, caption;
+  {
+    const NumberMarks marks;
+    caption = inputs_caption(given, &m, "probe") + " your b = " + figure_number(45.0000045);
+  }
+  std::string* const texts[] = {&title, &caption, &body};
+  (void)write_figure_numbers(texts);
+  EXPECT_EQ(caption, " Your inputs: x = 8 m, Q = 2e+04 m^3/s, r = 0.25, b = 45, 45.0000045 cm. your b = 45.0000045");
 }
 
 TEST(FigureRecord, ReadingTheAnswer) {

@@ -77,6 +77,10 @@ struct OutputValue {
   std::string name;
   EngineValue value;
   std::string unit;
+  // How finely the value is known where a procedure forms it by adding and
+  // subtracting given values (the rounding of its terms); a number no
+  // larger is shown as 0 wherever it is shown. 0: as finely as written.
+  double rounding = 0;
 };
 
 // The result of every solve.
@@ -107,8 +111,13 @@ struct Answer {
 // only when present or not empty: "solved_for", "si" ([symbol, number]
 // pairs, null for a non-finite number), "values" ([name, value, unit]
 // triples, numbers with their own texts), "target", "phrase",
-// "assumptions", "name", "equation", "warnings" (texts).
+// "assumptions", "name", "equation", "warnings" (texts), "rounding"
+// ([name, rounding] pairs of the values that carry one).
 std::string write_answer_json(const Answer& a);
+
+// The rounding an answer's JSON gives the value of that name; 0 when it
+// gives none.
+double answer_json_rounding(const JsonValue& answer, std::string_view name);
 
 // An independent deep copy of every field.
 Answer answer_clone(const Answer& a);

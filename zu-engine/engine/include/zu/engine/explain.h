@@ -32,7 +32,8 @@ std::optional<Placeholder> parse_placeholder(std::string_view rest);
 
 // The template with every placeholder filled; nothing when any placeholder
 // names a missing entry, a missing or unshowable value, or (kind "unit") an
-// empty unit. A unit of exactly "1" counts as no unit.
+// empty unit. A unit of exactly "1" counts as no unit. An output's entry
+// may carry "rounding" (DisplayEntry).
 std::optional<std::string> fill_explanation(std::string_view tmpl, const JsonValue& data);
 
 // The text of a value on the answer card and in an explanation:
@@ -44,18 +45,25 @@ std::optional<std::string> fill_explanation(std::string_view tmpl, const JsonVal
 std::optional<std::string> display_value(const JsonValue& v);
 
 // One value of an answer with its unit and name; a null value has no text.
+// A number no larger than `rounding` (the rounding of the terms a procedure
+// added to form it) is no value but that rounding, and is written as 0.
 struct DisplayEntry {
   const JsonValue* value = nullptr;
   std::string_view unit;
   std::string_view name;
+  double rounding = 0;
 };
+
+// The number a value shows: 0 for one no larger than its rounding.
+double shown_number(double x, double rounding);
 
 // The texts of an answer's values shown together (its card, its
 // explanation): display_value of each, except that every number of the
 // values of one unit, lists' items included, takes as many digits as tell
 // it from the others of that unit (a curve's three elevations never read
-// as one); a plain number (no unit, or "1") is a kind of its own, its
-// list's items told apart among themselves. One value has one text.
+// as one); the plain numbers (no unit, or "1") of every value are one such
+// group, whatever their names (an efficiency of 0.99999986 never reads as
+// the 1 of a correlation beside it). One value has one text.
 std::vector<std::optional<std::string>> display_values(std::span<const DisplayEntry> entries);
 
 // The numbers of each entry as display_values writes them: one text for a

@@ -95,9 +95,12 @@ struct QuantityKind {
 };
 
 // A bound of an integer input: its value and the text it was written as.
+// An output's bound may instead name another value of its capability (an
+// output or an input, "max": "qu"), whose value at each solve is the bound.
 struct Bound {
   double value = 0;
   std::string text;
+  std::string symbol{};  // the value named; empty for a number
   bool operator==(const Bound&) const = default;
 };
 
@@ -131,10 +134,21 @@ struct CapabilityThing {
 // inputs no real case has, and is refused naming the output, its value and
 // the inputs that drive it. "min" and "max" may be reached, "above" and
 // "below" not.
+//
+// An output may also bound the quantities it implies ("implies": bounds of
+// their own, each with "of", a formula of the capability's inputs and
+// outputs, "as", what it is, and "unit"): a Froude number and its depth
+// imply a flow velocity, which no channel carries at 100 m/s. Of a list
+// output each item is judged with the items at the same place of the lists
+// of its length (a pipe's flow with that pipe's diameter).
 struct OutputBounds {
   std::optional<Bound> min, max, above, below;
   std::vector<std::string> drivers;  // the inputs that drive it; empty: every input
   std::string why;                   // why no value lies outside; may be empty
+  std::optional<FormulaNode> of{};   // an implied quantity's formula
+  std::string as{};                  // what that quantity is ("a flow velocity")
+  std::string unit{};                // its unit ("m/s"); empty for a plain number
+  std::vector<OutputBounds> implies{};  // the bounds of what the output implies
   bool operator==(const OutputBounds&) const = default;
 };
 
@@ -144,6 +158,10 @@ struct CapabilityOutput {
   std::string meaning;
   std::optional<FormulaNode> expr;
   std::optional<OutputBounds> bounds{};  // "bounds" of the data, when it declares them
+  // "sum_of": the inputs a procedure adds and subtracts to form the value
+  // (or whose sizes bound the terms it adds): the value carries no more
+  // precision than their rounding, and one smaller is shown as 0.
+  std::vector<std::string> sum_of{};
 };
 
 struct Condition {

@@ -135,8 +135,10 @@ std::vector<OutputValue> map_native_values(std::vector<std::pair<std::string, En
 //
 // `given` holds the inputs read as numbers in the order first given, with
 // their last values: it is both the answer's si list and the front of its
-// used_inputs.
+// used_inputs. `arguments` are the coerced inputs, lists among them, that a
+// bound's formula or a value's rounding may name.
 Answer finish_outcome(const Capability& capability, std::vector<OutputValue> values, std::vector<SiInput> given,
-                      double residual, const Choices& choices, const Model& model);
+                      double residual, const Choices& choices, const Model& model,
+                      const InputMap& arguments = InputMap{});
 
 } // namespace zu

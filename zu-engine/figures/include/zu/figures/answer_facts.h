@@ -49,6 +49,11 @@ struct OutputEntry {
   EngineValue value;
 };
 
+// An output's value as its card shows it: every number no larger than the
+// value's rounding (the rounding of the terms a procedure added) is 0, so
+// that no figure draws or writes that rounding as a value.
+EngineValue shown_output_value(const OutputValue& v);
+
 // A scalar output, or one element (zero-based) of a list-valued output.
 struct PlottedQuantity {
   std::string name;
@@ -142,8 +147,12 @@ std::string value_label(std::span<const OutputEntry> entries, const PlottedQuant
 std::string output_label(std::span<const OutputEntry> entries, std::string_view name);
 // "Q" for a scalar, "h[3]" for element 2 of a list output.
 std::string quantity_short_name(const PlottedQuantity& q);
+// "name: value unit" for each name, or "name: no answer": each value
+// divided by `scale` and written by the figure's rule with `unit` (the unit
+// of the axis the values are drawn on; none when empty or "1").
 std::vector<std::string> answer_lines(std::span<const std::string> names,
-                                      std::span<const std::optional<double>> values);
+                                      std::span<const std::optional<double>> values, std::string_view unit = "",
+                                      double scale = 1);
 
 std::string capitalise_first(std::string_view text);
 // The first character by its lower-case mapping, the rest unchanged ("NPSH"

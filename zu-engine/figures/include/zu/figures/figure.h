@@ -63,9 +63,18 @@ std::string figures_json(std::span<const Figure> figures);
 // boolean as text; nothing for null, JSON numbers, arrays and objects.
 std::optional<std::string> engine_value_text(const EngineValue& value);
 
-// " Your inputs: a = 1, b = 2.5 m." over the first eight inputs; empty for none.
-std::string inputs_caption(std::span<const GivenInput> inputs);
+// " Your inputs: a = 1, b = 2.5 m." over the first eight inputs; empty for
+// none. Each text as typed, every number in it marked as typed (while a
+// figure is built: figure_numbers.h), so that the figure writes each value
+// it shares with an input as typed; a number given as a number, by the
+// figure's rule with the unit its input is counted in, where the model and
+// key name one, large stresses and forces in their kilo unit ("c = 20
+// kPa").
+std::string inputs_caption(std::span<const GivenInput> inputs, const Model* model = nullptr,
+                           std::string_view key = {});
 
+// The answer's numbers, read as shown_output_value (answer_facts.h) gives
+// them.
 std::optional<double> answer_number(const Answer& answer, std::string_view name);
 std::optional<std::vector<double>> answer_number_list(std::span<const OutputValue> values, std::string_view name);
 std::optional<std::string> answer_field_text(std::span<const OutputValue> values, std::string_view name);

@@ -54,6 +54,11 @@ std::string figure_number_list(std::span<const double> xs, unsigned least = 4);
 // value that no digits can tell from it, when it is written by the rule.
 std::string kept_figure_number(double value, std::string_view text);
 
+// A number as the user typed it (an input's text): kept, and the text
+// every other number of its value in the figure is written as, so that
+// "your z = ..." never reads otherwise than the z typed.
+std::string typed_figure_number(double value, std::string_view text);
+
 // A code point of a mark: it has no width and is no character of the text.
 bool is_number_mark(char32_t c);
 
@@ -65,6 +70,7 @@ std::size_t visible_length(std::string_view text);
 struct MarkedNumber {
   double value = 0;
   bool kept = false;
+  bool typed = false;  // kept, as typed
   unsigned least = 4;
   std::size_t begin = 0, text_begin = 0, text_end = 0, end = 0;
 };
