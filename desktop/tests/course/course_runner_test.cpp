@@ -288,7 +288,8 @@ TEST_F(CourseRun, TheOutputFolderIsWrittenAsItWasChecked) {
   // and goes on: a screenshot and a clip, then its replies.
   tools.program = write_program(
       root / "acting.sh",
-      "rec=$4; lesson=$(cd -P \"$rec/..\" && pwd -P); out=$(dirname \"$lesson\"); name=$(basename \"$lesson\")\n"
+      "rec=$ZUMIRA_LESSON_RECORDING; lesson=$(cd -P \"$4\" && pwd -P); out=$(dirname \"$lesson\"); "
+      "name=$(basename \"$lesson\")\n"
       "printf '%s' \"$name video\" > \"$rec/$name.mp4\"\n"
       "case \"$name\" in a)\n"
       "  case \"$ZU_TEST_ACT\" in\n"
@@ -299,10 +300,10 @@ TEST_F(CourseRun, TheOutputFolderIsWrittenAsItWasChecked) {
       "    remove-out) rm -rf \"$out\";;\n"
       "  esac;;\n"
       "esac\n"
-      "printf '%s' \"$name shot\" > \"$rec/$name.png\"\n"
+      "printf '%s' \"$name shot\" > \"$4/$name.png\"\n"
       "[ -n \"$ZUMIRA_CLIP_CACHE\" ] && printf '%s' \"$name clip\" > \"$ZUMIRA_CLIP_CACHE/$name.wav\"\n"
       "if [ \"$ZU_TEST_ACT\" = move-and-fail ] && [ \"$name\" = a ]; then\n"
-      "  printf '{\"ok\":false,\"step\":2,\"action\":\"state\",\"error\":\"could not write %s/x.json: no\"}\\n' \"$rec\"\n"
+      "  printf '{\"ok\":false,\"step\":2,\"action\":\"state\",\"error\":\"could not write %s/x.json: no\"}\\n' \"$4\"\n"
       "fi\n"
       "cat " + shell_quote((root / "reply.out").string()) + "\n");
   const std::string course = R"({"lessons": [{"id": "a", "steps": []}, {"id": "b", "steps": []}]})";
@@ -372,7 +373,7 @@ TEST_F(CourseRun, AnOutputFolderUnmountedUnderTheCourse) {
   write_text(root / "reply.out", recording_line());
   tools.program = write_program(
       root / "unmounting.sh",
-      "rec=$4; lesson=$(cd -P \"$rec/..\" && pwd -P); name=$(basename \"$lesson\")\n"
+      "rec=$ZUMIRA_LESSON_RECORDING; lesson=$(cd -P \"$4\" && pwd -P); name=$(basename \"$lesson\")\n"
       "[ \"$name\" = a ] && umount -l " + shell_quote(disk.string()) + "\n"
       "printf '%s' \"$name video\" > \"$rec/$name.mp4\"\n"
       "mkdir -p \"$ZUMIRA_CLIP_CACHE/inner\" && printf '%s' \"$name clip\" > \"$ZUMIRA_CLIP_CACHE/$name.wav\"\n"
