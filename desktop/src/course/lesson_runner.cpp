@@ -226,7 +226,7 @@ std::optional<std::string> lesson_refusal(const PreparedLesson& prepared, const 
       cache != nullptr && cache->is_string() && !part_inside(fs::path(cache->as_string()), output_folder))
     return fmt::format("lesson {}: narration \"cache\" {}: it is outside {}, the output folder of this course, "
                        "where all it writes lies",
-                       slug, cache->as_string(), path_text(output_folder));
+                       slug, path_text(fs::path(cache->as_string()).lexically_normal()), path_text(output_folder));
   const fs::path folder = output_folder / slug;
   const JsonValue* steps = prepared.script.find("steps");
   if (steps == nullptr || !steps->is_array()) return std::nullopt;

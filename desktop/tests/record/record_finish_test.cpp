@@ -357,6 +357,10 @@ TEST_F(RecordFinish, FailedRecordingsKeepTheEarlierFiles) {
   }
 }
 
+// An earlier frames recording's list, as the recorder writes it: one frame
+// of 0.1 s.
+constexpr const char* kEarlierList = "ffconcat version 1.0\nfile 'f000001.png'\nduration 0.100000\nfile 'f000001.png'\n";
+
 // The recording of a script that failed part way is a fragment: it never
 // takes the place of an earlier recording or its side files, in a video or
 // a frames folder. Where no name is taken it is kept, as a stopped one is.
@@ -369,7 +373,8 @@ TEST_F(RecordFinish, AFailedRunKeepsTheEarlierRecording) {
     const fs::path video = folder / "v.mp4";
     if (frames) {
       fs::create_directories(folder / "v_frames");
-      std::ofstream(folder / "v_frames" / "frames.txt") << "earlier list";
+      std::ofstream(folder / "v_frames" / "f000001.png") << "earlier frame";
+      std::ofstream(folder / "v_frames" / "frames.txt") << kEarlierList;
       std::ofstream(folder / "v.srt") << "earlier srt";
     } else {
       plant_earlier(folder);
@@ -385,7 +390,7 @@ TEST_F(RecordFinish, AFailedRunKeepsTheEarlierRecording) {
                                   " and its side files are left as they were");
     EXPECT_EQ(files_in(folder), before);
     if (frames) {
-      EXPECT_EQ(read_text(folder / "v_frames" / "frames.txt"), "earlier list");
+      EXPECT_EQ(read_text(folder / "v_frames" / "frames.txt"), kEarlierList);
       EXPECT_EQ(read_text(folder / "v.srt"), "earlier srt");
     } else {
       EXPECT_EQ(folder_files(folder), kEarlier);
