@@ -689,7 +689,8 @@ TextResult<JsonValue> record_lesson(const LessonRun& run, LessonFolder& lesson_f
   }
   // A lesson that fails keeps what its child recorded only where the lesson
   // had no video yet: an earlier complete one stays with its side files.
-  // What the run wrote besides (screenshots, state reports) is kept.
+  // What the run wrote besides (screenshots, state reports) is in the
+  // lesson's folder already, and stays.
   const auto failed = [&](std::string message) -> TextResult<JsonValue> {
     const std::string video = slug + ".mp4";
     struct stat info {};

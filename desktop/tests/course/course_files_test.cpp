@@ -57,27 +57,11 @@ struct CourseFiles : ::testing::Test {
     std::FILE* e = std::tmpfile();
     const int status =
         run_course((course_folder / "course.json").string(), out.string(), false, only, tools, CourseStreams{o, e});
-    printed = contents(o);
-    complaint = contents(e);
+    printed = stream_text(o);
+    complaint = stream_text(e);
     return status;
   }
-  static std::string contents(std::FILE* f) {
-    std::string text;
-    std::rewind(f);
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
-    std::fclose(f);
-    return text;
-  }
-  std::vector<std::string> verdicts() const {
-    std::vector<std::string> v;
-    for (const std::string& line : lines_of(printed)) {
-      const JsonValue j = parse_or_null(line);
-      if (j.find("lesson") == nullptr) continue;
-      v.push_back(j.string_member("lesson") + (j.find("ok")->as_bool() ? " ok" : " " + j.string_member("error")));
-    }
-    return v;
-  }
+  std::vector<std::string> verdicts() const { return lesson_verdicts(printed); }
   JsonValue closing() const {
     const std::vector<std::string> lines = lines_of(printed);
     return lines.empty() ? JsonValue() : parse_or_null(lines.back());

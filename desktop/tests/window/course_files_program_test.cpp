@@ -2,7 +2,8 @@
 //
 // A course built by the real program on the test's display: what a lesson's
 // steps write by relative and nested names is kept in the lesson's folder,
-// where its log says, whether the lesson succeeds or fails; a step that
+// where its log says, whether the lesson succeeds (the property run's
+// sample) or fails; a step that
 // names a file outside the folder (an absolute name, climbing out with
 // "..", a screenshot a sentence names) is refused, before the lesson runs
 // where the course can see it and by the lesson's run otherwise; a clip
@@ -105,8 +106,6 @@ TEST(ProgramCourseFiles, WhatALessonWritesItKeepsInItsFolder) {
   std::ofstream(user / "course.json")
       << R"({"defaults": {"size": "640x480", "record": {"hold": 0.1}},
              "lessons": [
-               {"id": "rel", "steps": ["state report.json", "state sub/deeper/r2.json", "screenshot pics/s.png", )"
-      << caption << R"(]},
                {"id": "fails", "steps": ["state kept.json", "screenshot shots/k.png", )" << caption
       << R"(, "do take a screenshot as ../../escaped.png", "state never.json"]},
                {"id": "up", "steps": ["state ../up1.json"]},
@@ -124,8 +123,7 @@ TEST(ProgramCourseFiles, WhatALessonWritesItKeepsInItsFolder) {
   for (const JsonValue& line : run.replies)
     if (line.find("lesson") != nullptr)
       verdicts[line.string_member("lesson")] = line.find("ok")->as_bool() ? "ok" : line.string_member("error");
-  ASSERT_EQ(verdicts.size(), 7u) << run.out;
-  EXPECT_EQ(verdicts["rel"], "ok");
+  ASSERT_EQ(verdicts.size(), 6u) << run.out;
   const auto outside = [&](const std::string& lesson) {
     return "it is outside " + (out / lesson).string() + ", the folder of this lesson, where all it writes lies";
   };
@@ -146,13 +144,13 @@ TEST(ProgramCourseFiles, WhatALessonWritesItKeepsInItsFolder) {
                                     ": it is outside " + out.string() +
                                     ", the output folder of this course, where all it writes lies");
 
-  // Kept where the log says, whether the lesson succeeded or not.
-  for (const char* file : {"rel/report.json", "rel/sub/deeper/r2.json", "rel/pics/s.png", "rel/rel.mp4",
-                           "rel/rel.thumbnail.png", "fails/kept.json", "fails/shots/k.png"})
+  // Kept where the log says though the lesson failed (the property run's
+  // sample below is a lesson that succeeds).
+  for (const char* file : {"fails/kept.json", "fails/shots/k.png", "fails/fails.mp4"})
     EXPECT_TRUE(fs::is_regular_file(out / file)) << file;
   EXPECT_FALSE(fs::exists(out / "fails" / "never.json"));
   for (const char* refused : {"up", "escaping", "abs", "fr", "cached"}) EXPECT_FALSE(fs::exists(out / refused));
-  EXPECT_GE(expect_logged_files_exist(out), 6u);
+  EXPECT_GE(expect_logged_files_exist(out), 3u);
   EXPECT_EQ(made_beside(out), std::vector<std::string>{});
   EXPECT_EQ(tree_without(data, {"user/out5", "zumira"}), before) << "nothing outside the output folder changed";
   EXPECT_FALSE(fs::exists(data / "victim"));
@@ -248,16 +246,17 @@ TEST(ProgramCourseProperty, CoursesKilledAndRunAgainKeepWhatTheyReported) {
     fs::create_directories(user / "victim");
     const fs::path victim = user / "victim" / "abs.json";
     std::ofstream(victim) << "{\"victim\": \"the user's\"}\n";
-    // The CI sample: one lesson that runs, writing by relative, nested and
-    // climbing-but-inside names, and one refused for climbing out.
+    // The CI sample: a lesson that writes by relative and nested names,
+    // "ok", and one refused for climbing out of its folder; ended by
+    // SIGTERM as the first starts, then run again.
     std::vector<RandomLesson> lessons;
     if (sample) {
-      lessons.push_back({"l0",
-                         {"state r0.json", "state d1/deeper/r1.json", "screenshot p2/s2.png", "state sub/../inside.json",
-                          R"({"action": "caption", "text": "Step.", "seconds": 0.1})"},
-                         {"r0.json", "d1/deeper/r1.json", "p2/s2.png", "inside.json"},
+      lessons.push_back({"rel",
+                         {"state report.json", "state sub/deeper/r2.json", "screenshot pics/s.png",
+                          "state sub/../inside.json", R"({"action": "caption", "text": "Step.", "seconds": 0.1})"},
+                         {"report.json", "sub/deeper/r2.json", "pics/s.png", "inside.json"},
                          false});
-      lessons.push_back({"l1", {"state ../c.json"}, {}, true});
+      lessons.push_back({"up", {"state ../up1.json"}, {}, true});
     } else {
       const int count = 2 + std::uniform_int_distribution<int>(0, 2)(random);
       for (int i = 0; i < count; ++i) lessons.push_back(random_lesson(random, i, victim));
@@ -286,22 +285,13 @@ TEST(ProgramCourseProperty, CoursesKilledAndRunAgainKeepWhatTheyReported) {
       (void)run_to_end(data, args);
     } else {
       const std::string at = runnable[std::uniform_int_distribution<std::size_t>(0, runnable.size() - 1)(random)];
-      std::vector<std::string> argv_text{ZU_PROGRAM_PATH};
-      argv_text.insert(argv_text.end(), args.begin(), args.end());
-      std::vector<char*> argv;
-      for (std::string& a : argv_text) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      std::vector<std::string> env_text = testing::environment_with({{"XDG_DATA_HOME", data.string()}});
-      std::vector<char*> envp;
-      for (std::string& e : env_text) envp.push_back(e.data());
-      envp.push_back(nullptr);
       posix_spawn_file_actions_t actions;
       posix_spawn_file_actions_init(&actions);
       posix_spawn_file_actions_addopen(&actions, 1, (data / "first.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       posix_spawn_file_actions_addopen(&actions, 2, (data / "first.err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      pid_t course = 0;
-      ASSERT_EQ(posix_spawn(&course, ZU_PROGRAM_PATH, &actions, nullptr, argv.data(), envp.data()), 0);
+      const pid_t course = spawn_program(data, args, actions);
       posix_spawn_file_actions_destroy(&actions);
+      ASSERT_GT(course, 0);
       // The point: the lesson's script is written (its run starts), or its
       // line is printed (it has ended).
       const bool at_end = ending == Ending::SigtermAtAnEnd;

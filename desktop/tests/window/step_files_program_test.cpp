@@ -69,15 +69,6 @@ struct StreamedRun {
 enum class ErrorStream { File, Full, Closed };
 
 StreamedRun run_with_error_stream(const fs::path& data, const std::vector<std::string>& args, ErrorStream err) {
-  std::vector<std::string> argv_text{ZU_PROGRAM_PATH};
-  argv_text.insert(argv_text.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : argv_text) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> env_text = testing::environment_with({{"XDG_DATA_HOME", data.string()}});
-  std::vector<char*> envp;
-  for (std::string& e : env_text) envp.push_back(e.data());
-  envp.push_back(nullptr);
   const fs::path out = data / "stdout.txt", error = data / "stderr.txt";
   fs::remove(out);
   fs::remove(error);
@@ -91,8 +82,7 @@ StreamedRun run_with_error_stream(const fs::path& data, const std::vector<std::s
     case ErrorStream::Closed: posix_spawn_file_actions_addclose(&actions, 2); break;
   }
   StreamedRun run;
-  pid_t pid = 0;
-  if (posix_spawn(&pid, ZU_PROGRAM_PATH, &actions, nullptr, argv.data(), envp.data()) == 0) {
+  if (const pid_t pid = spawn_program(data, args, actions); pid > 0) {
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
