@@ -235,7 +235,7 @@ std::optional<std::string> lesson_refusal(const PreparedLesson& prepared, const 
     TextResult<action::Step> step = action::parse_action_json(steps->items()[i]);
     if (!step.ok()) continue;
     const std::optional<std::pair<std::string, std::string_view>> file = step_file(step.value().action);
-    if (!file || !process::leads_out_of_folder(file->first)) continue;
+    if (!file || !process::leads_out_of_folder(file->first, folder)) continue;
     const fs::path named = fs::path(file->first).is_absolute() ? fs::path(file->first) : folder / file->first;
     return fmt::format("lesson {}: step {}: {} ({}{}: {})", slug, i + 1, action::describe_action(step.value().action),
                        file->second, path_text(named), process::outside_folder_words(folder));

@@ -76,7 +76,7 @@ std::string lesson_folder_output(std::string_view slug);
 // words of its failure: its recording asks for frames (a course makes a
 // video of each lesson, and takes its pictures from it), its clip cache
 // lies outside the output folder, or a step names a file outside the
-// lesson's folder, by an absolute name or by climbing out with ".."
+// lesson's folder, by an absolute name elsewhere or by climbing out with ".."
 // ("lesson {slug}: step {n}: {step} (could not write {file}: it is outside
 // {folder}, ...)", the steps counted from 1 as the lesson lists them).
 // Everything of a lesson lies in its folder; nothing when it may run.

@@ -252,11 +252,10 @@ std::optional<std::string> outside_confinement(const fs::path& target) {
   return outside_folder_words(*folder);
 }
 
-bool leads_out_of_folder(const fs::path& name) {
+bool leads_out_of_folder(const fs::path& name, const fs::path& folder) {
   if (name.empty()) return false;
-  if (name.is_absolute() || name.has_root_name() || name.has_root_directory()) return true;
-  const fs::path normal = name.lexically_normal();
-  return !normal.empty() && *normal.begin() == "..";
+  const fs::path normal = (folder / name).lexically_normal();
+  return !lies_in(normal, folder.lexically_normal());
 }
 
 } // namespace zu::desktop::process

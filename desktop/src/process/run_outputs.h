@@ -99,9 +99,10 @@ void confine_step_files(const std::filesystem::path& folder);
 // inside the folder, or the run is not confined.
 std::optional<std::string> outside_confinement(const std::filesystem::path& target);
 // The same for a file name as a lesson's step gives it, before the run:
-// whether the name, taken from the lesson's folder, leads out of it by its
-// words alone (absolute, or climbing out with "..").
-bool leads_out_of_folder(const std::filesystem::path& name);
+// whether the name, taken from the lesson's folder (absolute), leads out of
+// it by its words alone (an absolute name elsewhere, or climbing out with
+// "..").
+bool leads_out_of_folder(const std::filesystem::path& name, const std::filesystem::path& folder);
 // The words of that refusal for `target` and the folder.
 std::string outside_folder_words(const std::filesystem::path& folder);
 

@@ -94,7 +94,8 @@ struct CourseFiles : ::testing::Test {
 // refused before its folder is made or its run started, naming the step
 // (counted from 1 as the lesson lists them) and the file where it would
 // have gone; the user's file outside is never touched, and no folder is
-// made anywhere. The lesson after them runs.
+// made anywhere. The lessons after them run, one of them naming a file in
+// its own folder by an absolute name.
 TEST_F(CourseFiles, StepsOutsideTheLessonFolderAreRefusedBeforeItRuns) {
   fs::create_directories(root / "victim");
   write_text(root / "victim" / "abs.json", "{\"the user's\": true}\n");
@@ -124,13 +125,17 @@ TEST_F(CourseFiles, StepsOutsideTheLessonFolderAreRefusedBeforeItRuns) {
                        verb + file + ": it is outside " + (out / name).string() +
                        ", the folder of this lesson, where all it writes lies)");
   }
+  expected.push_back("inside ok");
   expected.push_back("next ok");
   const FileTree before = outside();
-  EXPECT_EQ(run("{\"lessons\": [" + lessons + "{\"id\": \"next\", \"steps\": []}]}"), 1);
+  const std::string inside = (fs::weakly_canonical(out) / "inside" / "here.json").string();
+  EXPECT_EQ(run("{\"lessons\": [" + lessons + "{\"id\": \"inside\", \"steps\": [\"state " + inside +
+                "\"]}, {\"id\": \"next\", \"steps\": []}]}"),
+            1);
   EXPECT_EQ(verdicts(), expected);
   for (std::size_t i = 0; i < std::size(rows); ++i)
     EXPECT_FALSE(fs::exists(out / ("l" + std::to_string(i + 1)))) << "a refused lesson leaves no folder";
-  EXPECT_EQ(lines_of(read_text(tools.program.string() + ".args")).size(), 4u) << "only the next lesson ran";
+  EXPECT_EQ(lines_of(read_text(tools.program.string() + ".args")).size(), 8u) << "only the last two lessons ran";
   EXPECT_EQ(outside(), before) << "nothing outside the output folder changed";
   EXPECT_EQ(read_text(root / "victim" / "abs.json"), "{\"the user's\": true}\n");
 }
