@@ -19,11 +19,16 @@
 namespace {
 
 // A closed standard descriptor would be reused by the next file opened, and
-// our prints would land in it.
+// our prints would land in it. A closed standard error takes nothing the
+// run says there: it is noted as such (every text for it is then lost, and
+// the run fails), and it is /dev/full, where the programs the run starts
+// (a lesson's run among them) fail their writes as well.
 void make_standard_descriptors_valid() {
   for (int fd = 0; fd <= 2; ++fd) {
     if (::fcntl(fd, F_GETFD) != -1) continue;
-    const int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (fd == 2) zu::desktop::process::note_error_output_closed();
+    int opened = fd == 2 ? ::open("/dev/full", O_WRONLY) : -1;
+    if (opened < 0) opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
     if (opened >= 0 && opened != fd) {
       ::dup2(opened, fd);
       ::close(opened);
@@ -53,8 +58,8 @@ int main(int argc, char** argv) {
   const char* lost = standard_output_lost();
   make_standard_descriptors_valid();
   if (lost != nullptr) {
-    std::fprintf(stderr, "standard output is %s: what this run writes there would be lost\n", lost);
-    std::fflush(stderr);
+    (void)zu::desktop::process::write_error_output(std::string("standard output is ") + lost +
+                                                   ": what this run writes there would be lost\n");
     std::_Exit(1);
   }
   // A write to a closed pipe should fail with EPIPE, not end the process.
@@ -67,7 +72,8 @@ int main(int argc, char** argv) {
     zu::desktop::process::report_lost_output("what this run wrote", *lost);
     status = 1;
   }
-  if (zu::desktop::process::stream_lost_output(stderr) && status == 0) status = 1;
+  if ((zu::desktop::process::stream_lost_output(stderr) || zu::desktop::process::error_output_lost()) && status == 0)
+    status = 1;
   // Worker threads are detached and may still be computing or drawing a
   // figure when the window closes; running the static destructors now would
   // free the shared data (fonts, models) under them. The process ends here,

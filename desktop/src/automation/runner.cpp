@@ -2,10 +2,14 @@
 
 #include "automation/runner.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
 #include "app/apply_action.h"
 #include "app/start_work.h"
@@ -15,6 +19,7 @@
 #include "automation/state_report.h"
 #include "window/renderer.h"
 #include "process/os_text.h"
+#include "process/output_lines.h"
 #include "process/run_holds.h"
 #include "process/run_outputs.h"
 #include "process/write_file.h"
@@ -180,9 +185,15 @@ void write_final_replies(ScriptRunner& runner, DesktopApp& app) {
     write_json_line(runner, line);
   }
   if (runner.closing_line) {
-    write_json_line(runner, JsonValue::object({{"done", JsonValue::boolean(true)},
-                                               {"step", JsonValue::number(std::to_string(runner.steps_taken))},
-                                               {"ok", JsonValue::boolean(!runner.failed)}}));
+    // A notice standard error did not take (a silent narration, a file lost
+    // to a killed run) is a failure the reader of the replies must see.
+    const std::optional<std::string> unsaid = process::error_output_lost_text();
+    if (unsaid) runner.failed = true;
+    JsonValue closing = JsonValue::object({{"done", JsonValue::boolean(true)},
+                                           {"step", JsonValue::number(std::to_string(runner.steps_taken))},
+                                           {"ok", JsonValue::boolean(!runner.failed)}});
+    if (unsaid) closing.members().push_back({"error", JsonValue::string(*unsaid)});
+    write_json_line(runner, closing);
     exit_status.store(runner.failed ? 1 : 0);
   }
   if (runner.output_lost) exit_status.store(1);
@@ -473,35 +484,79 @@ std::optional<action::Step> next_step(ScriptRunner& runner, DesktopApp& app) {
 
 // [SECTION] Settling, waiting, resizing, capturing and typing
 
+// The folders a step made for its file, top first: a step that fails
+// takes them away again (those still empty), so that a refused or failed
+// step leaves nothing on disk.
+class MadeFolders {
+ public:
+  MadeFolders() = default;
+  MadeFolders(const MadeFolders&) = delete;
+  MadeFolders& operator=(const MadeFolders&) = delete;
+  ~MadeFolders() {
+    if (kept_) return;
+    for (auto it = made_.rbegin(); it != made_.rend(); ++it) (void)::rmdir(it->c_str());
+  }
+  void note(std::filesystem::path folder) { made_.push_back(std::move(folder)); }
+  void keep() { kept_ = true; }
+
+ private:
+  std::vector<std::filesystem::path> made_;
+  bool kept_ = false;
+};
+
 // Output files go where the step says; their folder is made first (a
 // failure shows when the file is written), unless another run holds where
 // they would go: nothing is made there, and the words of the refusal
 // after the path's name come back.
-std::optional<std::string> make_parent_folder(const std::string& path) {
+std::optional<std::string> make_parent_folder(const std::string& path, MadeFolders& made) {
   if (path.empty()) return std::nullopt;
   if (std::optional<std::string> held = process::held_words(path)) return held;
-  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  std::vector<std::filesystem::path> missing;
   std::error_code ec;
-  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+  for (std::filesystem::path folder = std::filesystem::path(path).parent_path(); !folder.empty();
+       folder = folder.parent_path()) {
+    if (std::filesystem::exists(std::filesystem::symlink_status(folder, ec))) break;
+    missing.push_back(folder);
+    if (!folder.has_relative_path() || folder == folder.parent_path()) break;
+  }
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+    if (::mkdir(it->c_str(), 0777) != 0) break;
+    made.note(*it);
+  }
   return std::nullopt;
+}
+
+// Why a step may not write its file at all, before anything is made: a
+// name outside the folder the run is confined to, or one the run writes as
+// another of its outputs. The whole message, given how the step words a
+// failed write ("could not write {path}: ", "could not save {path}: ").
+std::optional<std::string> refused_output(const std::string& path, std::string_view what, std::string_view failed) {
+  if (std::optional<std::string> outside = process::outside_confinement(path))
+    return std::string(failed) + process::path_text(path) + ": " + *outside;
+  return process::output_clash(path, what);
 }
 
 StepResult write_state(DesktopApp& app, const WriteState& w) {
   JsonValue report = state_report(app, window_context());
   if (!w.path) return StepResult::ok(JsonValue::object({{"state", std::move(report)}}));
   // Never over another output of the run (its video, a side file, a lesson's
-  // folder, the clip cache).
-  if (std::optional<std::string> clash = process::claim_output(*w.path, kStateReportOutput))
-    return StepResult::failure(*clash);
+  // folder, the clip cache), never outside a lesson's folder.
+  if (std::optional<std::string> refused = refused_output(*w.path, kStateReportOutput, "could not write "))
+    return StepResult::failure(*refused);
   // Written whole: a failure leaves no half-written report, and an old one
-  // stays whole.
-  if (std::optional<std::string> held = make_parent_folder(*w.path))
+  // stays whole. A refused or failed write leaves no folder behind.
+  MadeFolders made;
+  if (std::optional<std::string> held = make_parent_folder(*w.path, made))
     return StepResult::failure(process::path_text(*w.path) + " " + *held);
   if (const Expected<Ok, process::WriteFailure> written =
           process::write_whole_file(*w.path, json_write(report, JsonLayout::Indented) + "\n");
       !written.ok()) {
     return StepResult::failure(process::write_error_text(*w.path, written.error()));
   }
+  made.keep();
+  // Noted once written: a refused write is no output of the run, and a
+  // later step that names the file is told of what really stands there.
+  (void)process::claim_output(*w.path, kStateReportOutput);
   return StepResult::ok(file_reply(*w.path));
 }
 
@@ -603,13 +658,16 @@ StepResult save_screenshot(const DesktopApp& app, const TakeScreenshot& shot, co
   // A refused step makes nothing on disk, not even the folders of its path.
   if (!saveable_image_name(shot.path))
     return StepResult::failure("could not save " + shot.path + ": " + std::string(kImageNameEndings));
-  if (std::optional<std::string> clash = process::claim_output(shot.path, kScreenshotOutput))
-    return StepResult::failure(*clash);
-  if (std::optional<std::string> held = make_parent_folder(shot.path))
+  if (std::optional<std::string> refused = refused_output(shot.path, kScreenshotOutput, "could not save "))
+    return StepResult::failure(*refused);
+  MadeFolders made;
+  if (std::optional<std::string> held = make_parent_folder(shot.path, made))
     return StepResult::failure("could not save " + shot.path + ": it " + *held);
   if (const TextResult<Ok> saved = save_image(shot.path, out); !saved.ok()) {
     return StepResult::failure("could not save " + shot.path + ": " + saved.message());
   }
+  made.keep();
+  (void)process::claim_output(shot.path, kScreenshotOutput);
   return StepResult::ok(JsonValue::object({{"file", JsonValue::string(shot.path)},
                                            {"width", count(out.width)},
                                            {"height", count(out.height)},
@@ -620,11 +678,17 @@ StepResult start_recording(ScriptRunner& runner, const DesktopApp& app, const St
                            const WindowPicture& picture) {
   TextResult<WindowPicture> image = screenshot_image(picture);
   if (!image.ok()) return StepResult::failure(image.message());
-  if (std::optional<std::string> held = make_parent_folder(start.path))
+  if (!start.path.empty()) {
+    if (std::optional<std::string> outside = process::outside_confinement(start.path))
+      return StepResult::failure("could not write " + process::path_text(start.path) + ": " + *outside);
+  }
+  MadeFolders made;
+  if (std::optional<std::string> held = make_parent_folder(start.path, made))
     return StepResult::failure(process::path_text(start.path) + " " + *held);
   TextResult<std::unique_ptr<RunRecorder>> started = runner.start_recorder(RecordingRequest{
       start.path, start.fps, runner.default_hold, runner.pointer, runner.frames, app.dark, std::move(image).value()});
   if (!started.ok()) return StepResult::failure(started.message());
+  made.keep();
   runner.recorder = std::move(started).value();
   runner.recorder->set_narration(runner.narration_settings);
   return StepResult::ok(JsonValue::object({{"recording", JsonValue::string(start.path)},

@@ -78,7 +78,9 @@ std::vector<PreparedLesson> prepared_lessons(const JsonValue& course, const std:
   for (const JsonValue& entry : entries) {
     if (!selected(selection, lesson_name(entry))) continue;
     TextResult<PreparedLesson> prepared = prepare_lesson(course, entry, course_folder, out);
-    if (!prepared.ok()) continue;
+    // A lesson refused before it runs writes nothing: none of its outputs
+    // is noted or held (a clip cache outside the output folder).
+    if (!prepared.ok() || lesson_refusal(prepared.value(), out)) continue;
     for (const fs::path& input : prepared.value().inputs) process::note_input_file(input);
     lessons.push_back(std::move(prepared).value());
   }
@@ -245,21 +247,57 @@ CourseOutcome run_lessons(const CourseRun& run) {
   return outcome;
 }
 
-// "course.json" and the closing line; the run's status.
+// The words of every lesson folder of the course (of the lessons this run
+// leaves out too) that a killed run left with a set that cannot be made
+// whole: a journal kept with both its sets. Each journal a killed run left
+// is settled first: the set it switched is finished, or the earlier one put
+// back. A folder another run holds is that run's to settle.
+std::vector<std::string> settle_lesson_folders(const std::vector<JsonValue>& entries, const process::FolderHandle& out,
+                                               const CourseHolds& holds) {
+  std::vector<std::string> not_whole;
+  std::vector<std::string> seen;
+  for (const JsonValue& entry : entries) {
+    const JsonValue* id = entry.find("id");
+    if (id == nullptr || !id->is_string()) continue;
+    const std::string name = lesson_name(entry);
+    if (std::find(seen.begin(), seen.end(), name) != seen.end()) continue;
+    seen.push_back(name);
+    Expected<process::FolderHandle, int> folder = out.open_in(name);
+    if (!folder.ok()) continue;
+    process::RunHold settling;
+    if (!holds.lesson_holds.contains(name)) {
+      Expected<process::RunHold, std::string> taken =
+          process::RunHold::take_in(out, name, process::RunHold::Share::Alone);
+      if (!taken.ok()) continue;
+      settling = std::move(taken).value();
+    }
+    const std::vector<std::string> losses = process::settle_interrupted_sets(folder.value());
+    // What killed runs left besides goes; the losses are said once.
+    process::remove_stale_temporaries_in(folder.value());
+    not_whole.insert(not_whole.end(), losses.begin(), losses.end());
+  }
+  return not_whole;
+}
+
+// "course.json" and the closing line; the run's status. Neither says ok
+// over a lesson folder left with a set that is not whole, nor over a
+// notice standard error did not take (a lesson's silent narration, a file
+// lost to a killed run).
 int finish_course(const JsonValue& course, const process::FolderHandle& out, CourseOutcome outcome,
-                  const CourseStreams& streams) {
+                  const std::vector<std::string>& not_whole, const CourseStreams& streams) {
   const JsonValue total = course_total_seconds(outcome.summaries);
   const std::size_t succeeded = outcome.summaries.size();
   const auto member_or_null = [&](std::string_view key) {
     const JsonValue* v = course.find(key);
     return v != nullptr ? *v : JsonValue::null();
   };
+  const auto unsaid = [&] { return streams.err == stderr ? process::error_output_lost_text() : std::nullopt; };
   JsonValue summary = JsonValue::object();
   summary.set("course", member_or_null("course"));
   summary.set("description", member_or_null("description"));
   summary.set("lessons", JsonValue::array(std::move(outcome.summaries)));
   summary.set("total_seconds", total);
-  summary.set("ok", JsonValue::boolean(!outcome.failed && !outcome.output_lost));
+  summary.set("ok", JsonValue::boolean(!outcome.failed && !outcome.output_lost && not_whole.empty() && !unsaid()));
   // A course.json that could not be written is no finished course: a reader
   // of the folder would take the earlier one (or none) for this run's.
   // Named where the folder is now: it may have been moved since it was checked.
@@ -269,18 +307,20 @@ int finish_course(const JsonValue& course, const process::FolderHandle& out, Cou
           process::write_whole_file(out, "course.json", json_write(summary, JsonLayout::Indented) + "\n");
       !written.ok()) {
     summary_error = process::write_error_text(summary_path, written.error());
-    (void)std::fputs((*summary_error + "\n").c_str(), streams.err);
-    (void)std::fflush(streams.err);
+    (void)process::write_error_output(streams.err, *summary_error + "\n");
   }
+  std::optional<std::string> error = summary_error;
+  if (!error && !not_whole.empty()) error = not_whole.front();
+  if (!error) error = unsaid();
 
   JsonValue closing = JsonValue::object();
   closing.set("done", JsonValue::boolean(true));
   closing.set("lessons", JsonValue::number(std::to_string(succeeded)));
   closing.set("total_seconds", total);
-  closing.set("ok", JsonValue::boolean(!outcome.failed && !summary_error));
-  if (summary_error) closing.set("error", JsonValue::string(*summary_error));
+  closing.set("ok", JsonValue::boolean(!outcome.failed && !error));
+  if (error) closing.set("error", JsonValue::string(*error));
   if (!outcome.output_lost && !print_line(streams, closing)) outcome.output_lost = true;
-  return outcome.failed || summary_error || outcome.output_lost ? 1 : 0;
+  return outcome.failed || error || outcome.output_lost ? 1 : 0;
 }
 
 } // namespace
@@ -299,9 +339,10 @@ JsonValue course_total_seconds(const std::vector<JsonValue>& summaries) {
 
 int run_course(const std::string& course_path, const std::string& output_folder, bool headless,
                const std::vector<std::string>& only, const LessonTools& tools, const CourseStreams& streams) {
+  // A refusal standard error does not take still refuses: the status says
+  // it alone.
   const auto refuse = [&](const std::string& message) {
-    (void)std::fputs((message + "\n").c_str(), streams.err);
-    (void)std::fflush(streams.err);
+    (void)process::write_error_output(streams.err, message + "\n");
     return 2;
   };
 
@@ -366,9 +407,13 @@ int run_course(const std::string& course_path, const std::string& output_folder,
   Expected<CourseHolds, std::string> held = hold_course_outputs(prepared, out);
   if (!held.ok()) return refuse_made(held.error());
 
+  // A lesson killed in the middle of its commit by an earlier run is made
+  // whole before any lesson runs, whichever lessons this run selects.
+  (void)settle_lesson_folders(lessons->items(), out, held.value());
   CourseOutcome outcome = run_lessons(CourseRun{course, lessons->items(), selection, course_folder, out, held.value(),
                                               headless, tools, streams});
-  return finish_course(course, out, std::move(outcome), streams);
+  const std::vector<std::string> not_whole = settle_lesson_folders(lessons->items(), out, held.value());
+  return finish_course(course, out, std::move(outcome), not_whole, streams);
 }
 
 } // namespace zu::desktop::course

@@ -32,9 +32,13 @@ JsonValue course_total_seconds(const std::vector<JsonValue>& summaries);
 
 // Status 0 when every selected lesson succeeded (none selected included),
 // 1 when one failed or "course.json" could not be written (said on the error
-// stream and as the closing line's "error", its "ok" false), or a line could
-// not be written to the output stream (said on the error stream; no lesson
-// runs after it, and "course.json" says "ok": false), 2 when the course file
+// stream and as the closing line's "error", its "ok" false), a lesson's
+// folder (any lesson's: the course settles the journals killed runs left in
+// all of them first) holds a set that cannot be made whole, or a notice did
+// not reach standard error (both said as the closing line's "error", and
+// "course.json" says "ok": false), or a line could not be written to the
+// output stream (said on the error stream; no lesson runs after it, and
+// "course.json" says "ok": false), 2 when the course file
 // cannot be read or has no "lessons" list, an output of the course would
 // replace a file the course reads (the course file, a lesson's script, a
 // pronunciation list or voice: "could not write {output}: it is {input},

@@ -337,7 +337,7 @@ TextResult<Ok> place_lesson_files(const RecordedLesson& r, const LessonFiles& ma
 TextResult<JsonValue> finish_lesson(const RecordedLesson& r, const std::optional<std::string>& ffmpeg) {
   const double length = recorded_seconds(r.reply);
   const fs::path video = recorded_file(r, ".mp4");
-  if (!ffmpeg) return error_text("ffmpeg is needed for a course (thumbnails, contact sheets)");
+  if (!ffmpeg) return error_text(std::string(kNoFfmpeg));
   const JsonValue& lesson = *r.lesson;
   const fs::path thumbnail_path = lesson_file(r, ".thumbnail.png"), sheet_path = lesson_file(r, ".contact.png");
   const Picture thumbnail = TRY(make_thumbnail(*ffmpeg, video, thumbnail_title(lesson, r.slug),

@@ -100,6 +100,9 @@ struct LessonFiles {
 // were, and a kill at any point one whole set, the earlier or the new.
 TextResult<Ok> place_lesson_files(const RecordedLesson& recorded, const LessonFiles& made);
 
+// Why a lesson cannot be finished without ffmpeg.
+inline constexpr std::string_view kNoFfmpeg = "ffmpeg is needed for a course (thumbnails, contact sheets)";
+
 // The output stage: the thumbnail and the contact sheet drawn with `ffmpeg`
 // (none: "ffmpeg is needed for a course (thumbnails, contact sheets)") and
 // the metadata, written to "{slug}.thumbnail.png", "{slug}.contact.png" and

@@ -19,6 +19,8 @@ extern char** environ;
 
 #include <fmt/format.h>
 
+#include "action/action.h"
+#include "action/steps.h"
 #include "course/lesson_outputs.h"
 #include "course/names.h"
 #include "narrate/narration_settings.h"
@@ -38,6 +40,7 @@ namespace zu::desktop::course {
 
 namespace fs = std::filesystem;
 using process::path_text;
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -190,6 +193,57 @@ TextResult<PreparedLesson> prepare_lesson(const JsonValue& course, const JsonVal
 
 std::string lesson_folder_output(std::string_view slug) { return fmt::format("the folder of lesson {}", slug); }
 
+namespace {
+
+// `path` by its words inside `folder` (both absolute): the part below it,
+// or nothing when it is the folder itself or outside.
+std::optional<fs::path> part_inside(const fs::path& path, const fs::path& folder) {
+  const fs::path inside = path.lexically_normal().lexically_relative(folder.lexically_normal());
+  if (inside.empty() || inside == "." || *inside.begin() == "..") return std::nullopt;
+  return inside;
+}
+
+// The file a step writes, when it names one.
+std::optional<std::pair<std::string, std::string_view>> step_file(const action::Action& action) {
+  if (const auto* shot = std::get_if<action::Screenshot>(&action)) return std::pair{shot->file, "could not save "sv};
+  if (const auto* state = std::get_if<action::State>(&action); state != nullptr && state->file)
+    return std::pair{*state->file, "could not write "sv};
+  if (const auto* start = std::get_if<action::RecordStart>(&action)) return std::pair{start->file, "could not write "sv};
+  return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> lesson_refusal(const PreparedLesson& prepared, const fs::path& output_folder) {
+  const std::string& slug = prepared.slug;
+  const JsonValue* record = prepared.script.find("record");
+  if (const JsonValue* frames = record != nullptr ? record->find("frames") : nullptr;
+      frames != nullptr && frames->is_bool() && frames->as_bool())
+    return fmt::format("lesson {}: \"record\" asks for frames, and a course makes a video of each lesson, its "
+                       "thumbnail and contact sheet taken from the video",
+                       slug);
+  const JsonValue* narration = prepared.script.find("narration");
+  if (const JsonValue* cache = narration != nullptr ? narration->find("cache") : nullptr;
+      cache != nullptr && cache->is_string() && !part_inside(fs::path(cache->as_string()), output_folder))
+    return fmt::format("lesson {}: narration \"cache\" {}: it is outside {}, the output folder of this course, "
+                       "where all it writes lies",
+                       slug, path_text(fs::path(cache->as_string()).lexically_normal()), path_text(output_folder));
+  const fs::path folder = output_folder / slug;
+  const JsonValue* steps = prepared.script.find("steps");
+  if (steps == nullptr || !steps->is_array()) return std::nullopt;
+  for (std::size_t i = 0; i < steps->items().size(); ++i) {
+    // What does not read as a step is the run's to refuse, in its words.
+    TextResult<action::Step> step = action::parse_action_json(steps->items()[i]);
+    if (!step.ok()) continue;
+    const std::optional<std::pair<std::string, std::string_view>> file = step_file(step.value().action);
+    if (!file || !process::leads_out_of_folder(file->first, folder)) continue;
+    const fs::path named = fs::path(file->first).is_absolute() ? fs::path(file->first) : folder / file->first;
+    return fmt::format("lesson {}: step {}: {} ({}{}: {})", slug, i + 1, action::describe_action(step.value().action),
+                       file->second, path_text(named), process::outside_folder_words(folder));
+  }
+  return std::nullopt;
+}
+
 std::string lesson_file_output(const LessonFile& file, std::string_view slug) {
   return fmt::format("the {} of lesson {}", file.what, slug);
 }
@@ -285,20 +339,25 @@ std::vector<process::OutputClaim> outputs_for_the_lesson(const std::string& slug
 
 // This program's environment with the outputs the lesson's run must keep,
 // the holds it writes under as its own (its folder's, its clip cache's),
-// and its clip cache by a path through the course's descriptor.
+// the folder it records its video into and its clip cache, both by paths
+// through the course's descriptors.
 std::vector<std::string> lesson_environment(const std::vector<process::OutputClaim>& outputs,
-                                            const std::string& handed_holds, const std::optional<fs::path>& cache) {
+                                            const std::string& handed_holds, const fs::path& recording,
+                                            const std::optional<fs::path>& cache) {
   const std::string outputs_prefix = std::string(process::kRunOutputsVariable) + "=";
   const std::string holds_prefix = std::string(process::kRunHoldsVariable) + "=";
+  const std::string recording_prefix = std::string(process::kLessonRecordingVariable) + "=";
   const std::string cache_prefix = std::string(narrate::kHandedCacheVariable) + "=";
   std::vector<std::string> environment;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string_view text = *entry;
-    if (!text.starts_with(outputs_prefix) && !text.starts_with(holds_prefix) && !text.starts_with(cache_prefix))
+    if (!text.starts_with(outputs_prefix) && !text.starts_with(holds_prefix) && !text.starts_with(cache_prefix) &&
+        !text.starts_with(recording_prefix))
       environment.emplace_back(text);
   }
   environment.push_back(process::handed_outputs_entry(outputs));
   if (!handed_holds.empty()) environment.push_back(holds_prefix + handed_holds);
+  environment.push_back(process::lesson_recording_entry(recording));
   if (cache) environment.push_back(cache_prefix + cache->native());
   return environment;
 }
@@ -364,10 +423,10 @@ class FolderNames {
 // given through the course's descriptors (run_program.h hands them on);
 // the lines of its standard error name them as the user knows them.
 TextResult<process::Child> start_lesson_child(const fs::path& program, const fs::path& script_path,
-                                              const fs::path& recording, bool headless,
+                                              const fs::path& folder, bool headless,
                                               std::vector<std::string> environment, const FolderNames& given) {
   process::SpawnOptions spawn;
-  spawn.argv = {program.string(), "--script", script_path.string(), "--out", recording.string()};
+  spawn.argv = {program.string(), "--script", script_path.string(), "--out", folder.string()};
   if (headless) spawn.argv.emplace_back("--headless");
   spawn.environment = std::move(environment);
   spawn.input = process::SpawnOptions::Input::Null;
@@ -538,10 +597,10 @@ TextResult<double> judge_the_run(process::Child& child, const StreamedLines& str
 
 // The clip cache of a lesson's run, held open by the course from before
 // the run starts: the run speaks into the folder that was checked, through
-// its descriptor, whatever is put at its name meanwhile. The output
-// folder's own cache is made in the folder held open; a cache named
-// elsewhere by its path, as the user named it. One this lesson made and
-// left empty goes again.
+// its descriptor, whatever is put at its name meanwhile. It lies in the
+// output folder (lesson_refusal refuses any other) and is made there
+// through the folder held open, folder by folder, never through a link.
+// What this lesson made and left empty goes again.
 class LessonCache {
  public:
   static TextResult<std::optional<LessonCache>> open(const PreparedLesson& prepared, const process::FolderHandle& out,
@@ -554,20 +613,26 @@ class LessonCache {
     const auto cannot_make = [&](std::string_view why) {
       return error_text(fmt::format("could not make {}: {}", path_text(path), why));
     };
-    // The default cache as the script was given it (a name as text).
-    const bool in_out = named->as_string() == path_text(out_named / kDefaultCache);
-    if (in_out) {
-      if (std::optional<process::WriteFailure> unfit = process::WriteFailure::of_folder(out))
-        return cannot_make(process::write_failure_reason(*unfit));
-      cache.parent_ = out.copy();
-    } else {
-      std::error_code ec;
-      fs::create_directories(path.parent_path(), ec);
-      Expected<process::FolderHandle, int> parent = process::FolderHandle::open(path.parent_path());
-      if (!parent.ok()) return cannot_make(process::os_error_text(parent.error()));
-      cache.parent_ = std::move(parent).value();
+    const std::optional<fs::path> inside = part_inside(path, out_named);
+    if (!inside) return cannot_make(process::outside_folder_words(out_named));
+    if (std::optional<process::WriteFailure> unfit = process::WriteFailure::of_folder(out))
+      return cannot_make(process::write_failure_reason(*unfit));
+    cache.parent_ = out.copy();
+    std::vector<std::string> parts;
+    for (const fs::path& part : *inside) parts.push_back(part.native());
+    cache.name_ = parts.back();
+    parts.pop_back();
+    for (const std::string& part : parts) {
+      bool made = false;
+      Expected<process::FolderHandle, int> next = cache.parent_.make_in(part, 0777, &made);
+      if (!next.ok()) {
+        if (std::optional<std::string> unfit = process::folder_not_own_in(cache.parent_, part)) return cannot_make(*unfit);
+        return cannot_make(process::os_error_text(next.error()));
+      }
+      if (made) cache.made_above_.emplace_back(cache.parent_.copy(), part);
+      if (std::optional<std::string> unfit = process::folder_not_safe(next.value())) return cannot_make(*unfit);
+      cache.parent_ = std::move(next).value();
     }
-    cache.name_ = in_out ? std::string(kDefaultCache) : path.filename().native();
     Expected<process::FolderHandle, int> handle = cache.parent_.make_in(cache.name_, 0777, &cache.made_);
     if (!handle.ok()) {
       if (std::optional<std::string> unfit = process::folder_not_own_in(cache.parent_, cache.name_))
@@ -589,19 +654,24 @@ class LessonCache {
   LessonCache(LessonCache&&) noexcept = default;
   LessonCache& operator=(LessonCache&&) noexcept = default;
   ~LessonCache() {
+    hold_ = process::RunHold();
     if (!made_ || !handle_.is_open()) return;
     // Empty, and no other run speaks into it: a lesson that spoke nothing
-    // leaves no trace.
-    if (!process::held_by_another_run(parent_, name_)) (void)::unlinkat(parent_.fd(), name_.c_str(), AT_REMOVEDIR);
+    // leaves no trace, nor the folders made for it.
+    if (process::held_by_another_run(parent_, name_)) return;
+    if (::unlinkat(parent_.fd(), name_.c_str(), AT_REMOVEDIR) != 0) return;
+    for (auto it = made_above_.rbegin(); it != made_above_.rend(); ++it)
+      if (::unlinkat(it->first.fd(), it->second.c_str(), AT_REMOVEDIR) != 0) break;
   }
   const process::FolderHandle& handle() const { return handle_; }
   std::string handed_hold() const { return hold_.handed(); }
 
  private:
-  static constexpr const char* kDefaultCache = "tts-cache";
   LessonCache() = default;
   process::FolderHandle parent_, handle_;
   std::string name_;
+  // The folders made above it, each in the folder it was made in.
+  std::vector<std::pair<process::FolderHandle, std::string>> made_above_;
   process::RunHold hold_;
   bool made_ = false;
 };
@@ -659,7 +729,8 @@ TextResult<JsonValue> record_lesson(const LessonRun& run, LessonFolder& lesson_f
   }
   // A lesson that fails keeps what its child recorded only where the lesson
   // had no video yet: an earlier complete one stays with its side files.
-  // What the run wrote besides (screenshots, state reports) is kept.
+  // What the run wrote besides (screenshots, state reports) is in the
+  // lesson's folder already, and stays.
   const auto failed = [&](std::string message) -> TextResult<JsonValue> {
     const std::string video = slug + ".mp4";
     struct stat info {};
@@ -673,9 +744,12 @@ TextResult<JsonValue> record_lesson(const LessonRun& run, LessonFolder& lesson_f
 
   const process::Clock::time_point started = process::Clock::now();
   const process::Clock::time_point deadline = started + run.tools.limit;
+  // The run's output folder is the lesson's folder: what its steps write
+  // is kept there, where its replies say, whether the lesson succeeds or
+  // not. Its own video goes into the folder it records into.
   TextResult<process::Child> started_child = start_lesson_child(
-      program.value(), folder_given / (slug + ".script.json"), recording_given, run.headless,
-      lesson_environment(outputs_for_the_lesson(slug, folder_given, recording_given), handed_holds,
+      program.value(), folder_given / (slug + ".script.json"), folder_given, run.headless,
+      lesson_environment(outputs_for_the_lesson(slug, folder_given, recording_given), handed_holds, recording_given,
                          cache ? std::optional<fs::path>(cache->handle().through()) : std::nullopt),
       given);
   if (!started_child.ok()) return error_text(started_child.message());
@@ -740,6 +814,12 @@ TextResult<JsonValue> run_lesson(const JsonValue& course, const JsonValue& lesso
   // checked.
   const fs::path out_named = place.out.now();
   const PreparedLesson prepared = TRY(prepare_lesson(course, lesson, absolute_folder(course_folder), out_named));
+  // Refused before its folder is made: a refused lesson leaves nothing.
+  if (std::optional<std::string> refused = lesson_refusal(prepared, out_named)) return error_text(*refused);
+  // Without ffmpeg the run would keep only frames, which no thumbnail is
+  // taken from: the lesson is refused before it records them.
+  if (!(tools.find_ffmpeg ? tools.find_ffmpeg() : record::ffmpeg_available()))
+    return error_text(std::string(kNoFfmpeg));
   // The words of the lesson name its files where they are now: the output
   // folder's name as checked is put right for a folder moved since.
   FolderNames given;

@@ -71,6 +71,16 @@ inline constexpr LessonFile kLessonFiles[] = {
 // "the folder of lesson {slug}", "the {what} of lesson {slug}": a lesson's
 // outputs, as the run names them.
 std::string lesson_folder_output(std::string_view slug);
+
+// Why a prepared lesson is refused before anything of it is made, in the
+// words of its failure: its recording asks for frames (a course makes a
+// video of each lesson, and takes its pictures from it), its clip cache
+// lies outside the output folder, or a step names a file outside the
+// lesson's folder, by an absolute name elsewhere or by climbing out with ".."
+// ("lesson {slug}: step {n}: {step} (could not write {file}: it is outside
+// {folder}, ...)", the steps counted from 1 as the lesson lists them).
+// Everything of a lesson lies in its folder; nothing when it may run.
+std::optional<std::string> lesson_refusal(const PreparedLesson& prepared, const std::filesystem::path& output_folder);
 std::string lesson_file_output(const LessonFile& file, std::string_view slug);
 
 // Works out the lesson script from the lesson entry, its script file (read

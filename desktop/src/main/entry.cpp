@@ -90,6 +90,7 @@ void prepare_the_process() {
   process::take_inputs_from_parent();
   process::take_outputs_from_parent();
   process::take_holds_from_parent();
+  process::take_lesson_recording_from_parent();
   narrate::take_handed_cache();
   // The program's own file is an input: a step that named it would replace
   // the program of every later run, and of the lessons after this one.
@@ -145,12 +146,12 @@ LaunchOptions launch_options_from(const std::vector<std::string>& args) {
 Expected<automation::Plan, int> script_plan(const std::vector<std::string>& args, const std::string& script) {
   const Expected<std::string, int> text = process::read_input_file(script, JsonReadOptions{}.max_bytes + 1);
   if (!text.ok()) {
-    std::fprintf(stderr, "could not read the script %s: %s\n", script.c_str(), std::strerror(text.error()));
+    (void)process::write_error_output("could not read the script " + script + ": " + std::strerror(text.error()) + "\n");
     return 2;
   }
   TextResult<automation::Plan> plan = automation::parse_script(text.value());
   if (!plan.ok()) {
-    std::fprintf(stderr, "%s: %s\n", script.c_str(), plan.message().c_str());
+    (void)process::write_error_output(script + ": " + plan.message() + "\n");
     return 2;
   }
   // Relative paths of the narration are the script's own, its clips go
@@ -158,7 +159,7 @@ Expected<automation::Plan, int> script_plan(const std::vector<std::string>& args
   TextResult<narrate::NarrationSettings> narration =
       narrate::read_narration_settings(plan.value().narration, std::filesystem::path(script).parent_path());
   if (!narration.ok()) {
-    std::fprintf(stderr, "%s: narration: %s\n", script.c_str(), narration.message().c_str());
+    (void)process::write_error_output(script + ": narration: " + narration.message() + "\n");
     return 2;
   }
   narrate::default_cache(narration.value(), option_value(args, "--out").value_or("."));
@@ -222,13 +223,22 @@ Expected<std::shared_ptr<automation::AutomationSetup>, int> automation_from(cons
   } else {
     return std::shared_ptr<automation::AutomationSetup>();
   }
+  // A lesson's run writes every file of its steps in its lesson's folder
+  // (its output folder), and records its own video into the folder its
+  // course gave it for that.
+  if (const std::optional<std::filesystem::path> recording = process::lesson_recording_folder()) {
+    process::confine_step_files(setup->out_folder);
+    if (setup->plan && setup->plan->record && !setup->plan->record->file.empty() &&
+        !setup->plan->record->file.starts_with('/'))
+      setup->plan->record->file = (*recording / setup->plan->record->file).string();
+  }
   if (setup->plan && !setup->plan->narration_settings) {
     setup->plan->narration_settings.emplace();
     narrate::default_cache(*setup->plan->narration_settings, setup->out_folder);
   }
   if (setup->plan) {
     if (std::optional<std::string> clash = plan_writes_an_input(*setup->plan, setup->out_folder)) {
-      std::fprintf(stderr, "%s\n", clash->c_str());
+      (void)process::write_error_output(*clash + "\n");
       return 2;
     }
   }
@@ -262,7 +272,7 @@ void take_plan_settings(LaunchOptions& options, const automation::Plan& plan) {
 int run_main(const std::vector<std::string>& args) {
   if (const std::optional<int> answered = answer_without_window(args)) return *answered;
   if (const std::optional<std::string> unreadable = unreadable_setting(args)) {
-    std::fprintf(stderr, "%s\n", unreadable->c_str());
+    (void)process::write_error_output(*unreadable + "\n");
     return 2;
   }
   prepare_the_process();
@@ -277,7 +287,7 @@ int run_main(const std::vector<std::string>& args) {
   if (automated && has_flag(args, "--headless")) reexec_under_xvfb(args);
   // The re-run ends with the program that started it.
   if (const TextResult<Ok> tied = end_with_launcher(); !tied.ok()) {
-    std::fprintf(stderr, "%s\n", tied.message().c_str());
+    (void)process::write_error_output(tied.message() + "\n");
     return 2;
   }
 
@@ -299,7 +309,7 @@ int run_main(const std::vector<std::string>& args) {
   // process that cannot start it is refused before the window opens.
   if (setup.value() && !setup.value()->plan) {
     if (const TextResult<Ok> reading = start_control_input(); !reading.ok()) {
-      std::fprintf(stderr, "%s\n", reading.message().c_str());
+      (void)process::write_error_output(reading.message() + "\n");
       return 2;
     }
   }
@@ -309,7 +319,7 @@ int run_main(const std::vector<std::string>& args) {
   // open.
   if (const TextResult<Ok> watched = start_frame_watch(); !watched.ok()) {
     log_line(fmt::format("the window could not open: {}", watched.message()));
-    std::fprintf(stderr, "ZUMIRA could not open its window: %s\n", watched.message().c_str());
+    (void)process::write_error_output("ZUMIRA could not open its window: " + watched.message() + "\n");
     return 1;
   }
 
@@ -318,13 +328,13 @@ int run_main(const std::vector<std::string>& args) {
   const unsigned cores = process::available_processors().value_or(1);
   if (const TextResult<Ok> room = process::thread_room(process::window_threads(cores)); !room.ok()) {
     log_line(fmt::format("the window could not open: {}", room.message()));
-    std::fprintf(stderr, "ZUMIRA could not open its window: %s\n", room.message().c_str());
+    (void)process::write_error_output("ZUMIRA could not open its window: " + room.message() + "\n");
     return 1;
   }
 
   if (const TextResult<Ok> launched = launch_with_renderer(options, create_window_app); !launched.ok()) {
     log_line(fmt::format("the window could not open: {}", launched.message()));
-    std::fprintf(stderr, "ZUMIRA could not open its window: %s\n", launched.message().c_str());
+    (void)process::write_error_output("ZUMIRA could not open its window: " + launched.message() + "\n");
     return 1;
   }
   return exit_status.load();

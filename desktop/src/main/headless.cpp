@@ -22,6 +22,7 @@
 
 #include "narrate/narration_settings.h"
 #include "process/os_text.h"
+#include "process/output_lines.h"
 #include "process/run_inputs.h"
 #include "process/run_holds.h"
 #include "process/run_outputs.h"
@@ -153,8 +154,8 @@ int run_under_xvfb(const std::vector<std::string>& args) {
   const std::filesystem::path temporary = display_folder_parent(std::getenv("TMPDIR"));
   Expected<process::WorkFolder, int> work = process::WorkFolder::make(temporary, "zumira-display");
   if (!work.ok()) {
-    std::fprintf(stderr, "--headless: could not make a folder in %s: %s\n", process::path_text(temporary).c_str(),
-                 process::os_error_text(work.error()).c_str());
+    (void)process::write_error_output("--headless: could not make a folder in " + process::path_text(temporary) +
+                                      ": " + process::os_error_text(work.error()) + "\n");
     return 2;
   }
   const std::filesystem::path authority = work.value().path() / "Xauthority";
@@ -177,6 +178,7 @@ int run_under_xvfb(const std::vector<std::string>& args) {
   process::hand_inputs_to_children();
   process::hand_outputs_to_children();
   process::hand_holds_to_children();
+  process::hand_lesson_recording_to_children();
   narrate::hand_cache_to_children();
   std::vector<std::string> env_text;
   if (::pipe2(lifeline, O_CLOEXEC) == 0 && ::fcntl(lifeline[0], F_SETFD, 0) == 0)
@@ -197,8 +199,8 @@ int run_under_xvfb(const std::vector<std::string>& args) {
   const int rc = ::posix_spawnp(&pid, "xvfb-run", nullptr, nullptr, argv.data(), envp.data());
   if (lifeline[0] >= 0) ::close(lifeline[0]);
   if (rc != 0) {
-    std::fprintf(stderr, "--headless needs xvfb-run (package xvfb) when there is no display: %s\n",
-                 std::strerror(rc));
+    (void)process::write_error_output(
+        std::string("--headless needs xvfb-run (package xvfb) when there is no display: ") + std::strerror(rc) + "\n");
     return 2;
   }
   // The child's exit status becomes this program's.

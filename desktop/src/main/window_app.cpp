@@ -12,6 +12,7 @@
 
 #include "app/app_state.h"
 #include "app/shell_hooks.h"
+#include "process/output_lines.h"
 #include "app/frame.h"
 #include "automation/runner.h"
 #include "intent/interpret.h"
@@ -124,7 +125,7 @@ TextResult<Ok> start_control_input() {
     std::thread([c = channel] {
       (void)pthread_setname_np(pthread_self(), "control-input");
       automation::control_input_reader(0, c, wake_control_host, [](std::string_view why) {
-        std::fprintf(stderr, "%.*s\n", static_cast<int>(why.size()), why.data());
+        (void)process::write_error_output(std::string(why) + "\n");
       });
     }).detach();
   } catch (const std::system_error& error) {

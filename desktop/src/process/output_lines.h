@@ -3,7 +3,8 @@
 // Reply lines, a course's lesson lines and closing lines are what a reader
 // of standard output acts on: one that cannot be written (a full disk, a
 // closed pipe; the broken-pipe signal is ignored) is a failure of the run,
-// said on standard error, never a silent success.
+// said on standard error, never a silent success. So is a text standard
+// error does not take: the closing line that follows says "ok": false.
 //
 #pragma once
 
@@ -30,5 +31,22 @@ std::optional<int> stream_lost_output(std::FILE* stream);
 // `err`, flushed. A writer that lost a line writes no more lines, so this
 // is said once.
 void report_lost_output(std::string_view what, int error_number, std::FILE* err = stderr);
+
+// Standard error carries what the user must read (a refusal, a silent
+// narration, a file lost to a killed run): a text that does not reach it is
+// a failure of the run, as a lost reply is. Every write to it goes through
+// here: the whole text and a flush, false when any of it was lost. A
+// standard error closed when the program started takes nothing (the
+// program puts /dev/full at its descriptor, so that no file opened later
+// takes it and the programs it starts fail their writes too).
+bool write_error_output(std::string_view text);
+// The same to `err`: through the checked writer when it is stderr.
+bool write_error_output(std::FILE* err, std::string_view text);
+// The error number of the first text standard error did not take.
+std::optional<int> error_output_lost();
+// "could not write to standard error: {error}", once a text was lost.
+std::optional<std::string> error_output_lost_text();
+// Standard error was closed when the program started.
+void note_error_output_closed();
 
 } // namespace zu::desktop::process

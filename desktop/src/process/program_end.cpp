@@ -19,28 +19,59 @@ namespace zu::desktop::process {
 
 namespace {
 
-// A recording holds a video or a folder, its side files, a track and a mix
-// at once; a lesson holds a few more. Far more than any run uses at a time.
-constexpr int kTemporarySlots = 64;
-constexpr int kGroupSlots = 32;
-constexpr std::size_t kPathBytes = 4096;
+// Entries come in blocks of this many; a block is added when every entry
+// is taken, and none is ever freed, so a handler can walk them while a new
+// one is being linked in.
+constexpr int kBlockSlots = 64;
 // How long a child's group has to end after SIGTERM before SIGKILL: 10 ms
 // steps, 5 s in all, room for a lesson's run to close its display.
 constexpr int kGroupGraceSteps = 500;
 
 enum SlotState : int { kFree = 0, kFilling = 1, kHeld = 2 };
 
+// One temporary. Its path is written only by whoever moved the state from
+// free (or held) to filling, so a handler never reads a path being written.
 struct TemporarySlot {
   std::atomic<int> state{kFree};
   bool folder = false;
-  char path[kPathBytes] = {};
+  char* path = nullptr;  // kept for the next entry that fits in it
+  std::size_t room = 0;
 };
 
-TemporarySlot g_temporaries[kTemporarySlots];
-std::atomic<pid_t> g_groups[kGroupSlots];
+struct TemporaryBlock {
+  TemporarySlot slots[kBlockSlots];
+  std::atomic<TemporaryBlock*> next{nullptr};
+};
+
+// A group's leader while it is remembered, and while it is being ended.
+struct GroupSlot {
+  std::atomic<pid_t> leader{0};
+  std::atomic<pid_t> ending{0};
+};
+
+struct GroupBlock {
+  GroupSlot slots[kBlockSlots];
+  std::atomic<GroupBlock*> next{nullptr};
+};
+
+// The first blocks need no allocation; the rest are linked in as needed.
+constinit TemporaryBlock g_temporaries;
+constinit GroupBlock g_groups;
 // The process that installed the handlers: a child between its fork and its
 // exec has them too, and what they end is not its own.
-std::atomic<pid_t> g_owner{0};
+constinit std::atomic<pid_t> g_owner{0};
+
+// The block after `block`, made and linked in when there is none: two
+// threads that add one at once keep the first linked.
+template <typename Block>
+Block* next_block(Block* block) {
+  Block* next = block->next.load();
+  if (next != nullptr) return next;
+  Block* made = new Block;
+  if (block->next.compare_exchange_strong(next, made)) return made;
+  delete made;
+  return next;
+}
 
 // Removes the entries directly in a folder, then the folder: a frames
 // folder holds only its PNG files and list. getdents64 and unlinkat are
@@ -111,33 +142,52 @@ void raise_with_default_action(int signal) {
 
 int remember_temporary(const std::filesystem::path& path, bool folder) {
   const std::string& text = path.native();
-  if (text.size() >= kPathBytes) return -1;
-  for (int i = 0; i < kTemporarySlots; ++i) {
-    int expected = kFree;
-    if (!g_temporaries[i].state.compare_exchange_strong(expected, kFilling)) continue;
-    g_temporaries[i].folder = folder;
-    std::memcpy(g_temporaries[i].path, text.c_str(), text.size() + 1);
-    g_temporaries[i].state.store(kHeld);
-    return i;
+  int ticket = 0;
+  for (TemporaryBlock* block = &g_temporaries;; block = next_block(block)) {
+    for (TemporarySlot& slot : block->slots) {
+      int expected = kFree;
+      if (!slot.state.compare_exchange_strong(expected, kFilling)) {
+        ++ticket;
+        continue;
+      }
+      if (slot.room < text.size() + 1) {
+        delete[] slot.path;
+        slot.path = new char[text.size() + 1];
+        slot.room = text.size() + 1;
+      }
+      std::memcpy(slot.path, text.c_str(), text.size() + 1);
+      slot.folder = folder;
+      slot.state.store(kHeld);
+      return ticket;
+    }
   }
-  return -1;
 }
 
 void forget_temporary(int ticket) {
-  if (ticket >= 0 && ticket < kTemporarySlots) g_temporaries[ticket].state.store(kFree);
+  if (ticket < 0) return;
+  TemporaryBlock* block = &g_temporaries;
+  for (; ticket >= kBlockSlots && block != nullptr; ticket -= kBlockSlots) block = block->next.load();
+  if (block == nullptr) return;
+  // A handler removing it now frees it itself.
+  int expected = kHeld;
+  (void)block->slots[ticket].state.compare_exchange_strong(expected, kFree);
 }
 
 void remember_group(pid_t leader) {
-  for (std::atomic<pid_t>& slot : g_groups) {
-    pid_t expected = 0;
-    if (slot.compare_exchange_strong(expected, leader)) return;
+  for (GroupBlock* block = &g_groups;; block = next_block(block)) {
+    for (GroupSlot& slot : block->slots) {
+      pid_t expected = 0;
+      if (slot.leader.compare_exchange_strong(expected, leader)) return;
+    }
   }
 }
 
 void forget_group(pid_t leader) {
-  for (std::atomic<pid_t>& slot : g_groups) {
-    pid_t expected = leader;
-    if (slot.compare_exchange_strong(expected, 0)) return;
+  for (GroupBlock* block = &g_groups; block != nullptr; block = block->next.load()) {
+    for (GroupSlot& slot : block->slots) {
+      pid_t expected = leader;
+      if (slot.leader.compare_exchange_strong(expected, 0)) return;
+    }
   }
 }
 
@@ -145,25 +195,40 @@ void end_what_the_program_started() {
   // SIGTERM first, so that a child's own clean-up runs (a lesson's display
   // and its folders); once its leader has ended, or the grace is over, what
   // is left of the group is killed.
-  pid_t leaders[kGroupSlots] = {};
-  int count = 0;
-  for (std::atomic<pid_t>& slot : g_groups) {
-    const pid_t leader = slot.exchange(0);
-    if (leader > 0 && ::kill(-leader, SIGTERM) == 0) leaders[count++] = leader;
+  bool any = false;
+  for (GroupBlock* block = &g_groups; block != nullptr; block = block->next.load()) {
+    for (GroupSlot& slot : block->slots) {
+      const pid_t leader = slot.leader.exchange(0);
+      if (leader > 0 && ::kill(-leader, SIGTERM) == 0) {
+        slot.ending.store(leader);
+        any = true;
+      }
+    }
   }
-  for (int waited = 0; count > 0 && waited < kGroupGraceSteps; ++waited) {
+  for (int waited = 0; any && waited < kGroupGraceSteps; ++waited) {
     bool all_gone = true;
-    for (int i = 0; i < count; ++i) all_gone = all_gone && leader_has_ended(leaders[i]);
+    for (GroupBlock* block = &g_groups; block != nullptr; block = block->next.load()) {
+      for (GroupSlot& slot : block->slots) {
+        const pid_t leader = slot.ending.load();
+        all_gone = all_gone && (leader <= 0 || leader_has_ended(leader));
+      }
+    }
     if (all_gone) break;
     pause_briefly();
   }
-  for (int i = 0; i < count; ++i) (void)::kill(-leaders[i], SIGKILL);
-  for (TemporarySlot& slot : g_temporaries) {
-    int expected = kHeld;
-    if (!slot.state.compare_exchange_strong(expected, kFilling)) continue;
-    if (slot.folder) remove_flat_folder(slot.path);
-    else (void)::unlink(slot.path);
-    slot.state.store(kFree);
+  for (GroupBlock* block = &g_groups; block != nullptr; block = block->next.load()) {
+    for (GroupSlot& slot : block->slots) {
+      if (const pid_t leader = slot.ending.exchange(0); leader > 0) (void)::kill(-leader, SIGKILL);
+    }
+  }
+  for (TemporaryBlock* block = &g_temporaries; block != nullptr; block = block->next.load()) {
+    for (TemporarySlot& slot : block->slots) {
+      int expected = kHeld;
+      if (!slot.state.compare_exchange_strong(expected, kFilling)) continue;
+      if (slot.folder) remove_flat_folder(slot.path);
+      else (void)::unlink(slot.path);
+      slot.state.store(kFree);
+    }
   }
 }
 

@@ -11,9 +11,10 @@
 // child's group gets SIGTERM first and a short time for its own clean-up,
 // then SIGKILL.
 //
-// The lists are fixed tables read by a signal handler: registering never
-// allocates there, and a table that is full only leaves the extra entries
-// to the next write's clean-up.
+// The lists are read by a signal handler without a lock: they grow in
+// blocks that are linked in whole and never freed, so that however many
+// temporaries, holds and children a run has at once (a course holds every
+// lesson's folder), each goes with the program.
 //
 #pragma once
 
@@ -24,7 +25,7 @@
 namespace zu::desktop::process {
 
 // A temporary file or folder to remove if the program ends first; the
-// returned ticket forgets it (-1: not kept, the table being full).
+// returned ticket forgets it.
 int remember_temporary(const std::filesystem::path& path, bool folder);
 void forget_temporary(int ticket);
 

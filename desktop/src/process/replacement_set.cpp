@@ -19,6 +19,7 @@
 #include "process/file_calls.h"
 #include "process/handed_text.h"
 #include "process/os_text.h"
+#include "process/output_lines.h"
 #include "process/program_end.h"
 #include "process/run_holds.h"
 #include "process/temporaries.h"
@@ -492,13 +493,36 @@ std::optional<std::vector<std::string>> finish_set(int folder, std::vector<Entry
 
 std::string shown(const fs::path& folder, const std::string& name) { return path_text(folder / name); }
 
+// The earlier files that are nowhere to be found: neither at their names
+// nor where the commit may have left them, and with no file of the user's
+// at the name in their place (a name the user filled since is theirs).
+std::vector<const Entry*> lost_earlier_files(int folder, const std::vector<Entry>& entries) {
+  std::vector<const Entry*> lost;
+  for (const Entry& entry : entries) {
+    if (!entry.old_node) continue;
+    const Whereabouts found = whereabouts(folder, entry);
+    if (found.earlier == nullptr && !found.target_foreign) lost.push_back(&entry);
+  }
+  return lost;
+}
+
 // Puts every earlier node back at its name, the new ones going back to
 // their temporaries, wherever the commit left each; a name that holds a
 // node of neither set is never moved. Whole when every earlier node is at
 // its name again: the new nodes then go. Otherwise every node stays, and
-// each earlier file that did not come back is named.
+// each earlier file that did not come back is named. Where an earlier file
+// is lost (the user removed it, or the file the commit set aside), the
+// earlier set can never be whole: nothing is moved or removed, so that no
+// new file goes while it is the only copy of what the name held.
 Settled undo_set(int folder, const fs::path& shown_folder, const std::vector<Entry>& entries) {
   Settled settled;
+  if (const std::vector<const Entry*> lost = lost_earlier_files(folder, entries); !lost.empty()) {
+    for (const Entry* entry : lost)
+      settled.losses.push_back(shown(shown_folder, entry->target) +
+                               ": the earlier file, set aside by a run killed while replacing it, is lost: it is no "
+                               "longer where that run left it; every file of that run is kept as it is");
+    return settled;
+  }
   settled.done = true;
   std::vector<std::string> fresh;  // where the new nodes are once out of the way
   for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
@@ -524,24 +548,16 @@ Settled undo_set(int folder, const fs::path& shown_folder, const std::vector<Ent
     }
     if (!entry.old_node) continue;
     if (found.earlier == &entry.target) continue;
-    if (found.earlier != nullptr && found.target_free &&
-        rename_in(folder, *found.earlier, entry.target, RENAME_NOREPLACE) == 0)
-      continue;
-    // Not back. An earlier node nowhere to be found while the new one still
-    // waits at its temporary was never moved: it was at its name, and the
-    // user has changed or removed it since, as is theirs to do; so is one
-    // of a name the new set leaves empty, which nothing of the set needs.
-    if (found.earlier == nullptr && (entry.made.empty() || found.fresh == &entry.made)) continue;
+    // Nowhere, with the user's own file at the name (lost_earlier_files
+    // let nothing else through): the name is theirs, as it is.
+    if (found.earlier == nullptr) continue;
+    if (found.target_free && rename_in(folder, *found.earlier, entry.target, RENAME_NOREPLACE) == 0) continue;
     settled.done = false;
     const std::string target = shown(shown_folder, entry.target);
-    const std::string why = found.earlier == nullptr ? std::string("it is no longer where that run left it")
-                            : found.target_foreign ? target + " holds another file now"
-                                                    : "its name could not take it";
-    settled.losses.push_back(
-        found.earlier == nullptr
-            ? target + ": the earlier file, set aside by a run killed while replacing it, is lost: " + why
-            : target + ": the earlier file, set aside by a run killed while replacing it, could not be put back (" +
-                  why + "); it is kept as " + shown(shown_folder, *found.earlier));
+    const std::string why = found.target_foreign ? target + " holds another file now" : "its name could not take it";
+    settled.losses.push_back(target +
+                             ": the earlier file, set aside by a run killed while replacing it, could not be put back (" +
+                             why + "); it is kept as " + shown(shown_folder, *found.earlier));
   }
   (void)file_calls().fsync(folder);
   if (!settled.done) return settled;
@@ -715,9 +731,7 @@ void say_losses(const std::vector<std::string>& losses) {
   const std::lock_guard<std::mutex> lock(mutex);
   for (const std::string& loss : losses) {
     if (!said.insert(loss).second) continue;
-    const std::string line = loss + "\n";
-    (void)std::fwrite(line.data(), 1, line.size(), stderr);
-    (void)std::fflush(stderr);
+    (void)write_error_output(loss + "\n");
   }
 }
 

@@ -192,4 +192,70 @@ void forget_output_claims() {
   run_outputs().clear();
 }
 
+// [SECTION] A lesson's run
+
+namespace {
+
+std::optional<fs::path>& handed_recording_folder() {
+  static std::optional<fs::path> folder;
+  return folder;
+}
+
+std::optional<fs::path>& confined_folder() {
+  static std::optional<fs::path> folder;
+  return folder;
+}
+
+// A name with its existing part resolved (links followed, as a write
+// follows them) and the rest taken by its words.
+fs::path settled_name(const fs::path& path) {
+  std::error_code ec;
+  fs::path absolute = fs::absolute(path.empty() ? fs::path(".") : path, ec);
+  if (ec) absolute = path;
+  fs::path settled = fs::weakly_canonical(absolute, ec);
+  if (ec) settled = absolute.lexically_normal();
+  return settled;
+}
+
+} // namespace
+
+std::string lesson_recording_entry(const fs::path& folder) {
+  return std::string(kLessonRecordingVariable) + "=" + folder.native();
+}
+
+void take_lesson_recording_from_parent() {
+  const char* value = std::getenv(kLessonRecordingVariable);
+  if (value == nullptr) return;
+  if (*value != '\0') handed_recording_folder() = fs::path(value);
+  ::unsetenv(kLessonRecordingVariable);
+}
+
+void hand_lesson_recording_to_children() {
+  if (handed_recording_folder()) ::setenv(kLessonRecordingVariable, handed_recording_folder()->c_str(), 1);
+}
+
+std::optional<fs::path> lesson_recording_folder() { return handed_recording_folder(); }
+
+void confine_step_files(const fs::path& folder) { confined_folder() = folder; }
+
+std::string outside_folder_words(const fs::path& folder) {
+  return "it is outside " + path_text(folder) + ", the folder of this lesson, where all it writes lies";
+}
+
+std::optional<std::string> outside_confinement(const fs::path& target) {
+  const std::optional<fs::path>& folder = confined_folder();
+  if (!folder) return std::nullopt;
+  // Both where they are now: a folder moved while the run writes is still
+  // the one it was given.
+  const fs::path home = settled_name(*folder), name = settled_name(target);
+  if (lies_in(name, home)) return std::nullopt;
+  return outside_folder_words(*folder);
+}
+
+bool leads_out_of_folder(const fs::path& name, const fs::path& folder) {
+  if (name.empty()) return false;
+  const fs::path normal = (folder / name).lexically_normal();
+  return !lies_in(normal, folder.lexically_normal());
+}
+
 } // namespace zu::desktop::process

@@ -69,4 +69,41 @@ void take_outputs_from_parent();
 // For tests: forgets every output.
 void forget_output_claims();
 
+// [SECTION] A lesson's run
+
+// A course's lesson is a run of its own whose output folder is the lesson's
+// folder: everything its steps write lies in that folder, and its own video
+// is recorded into a hidden folder of the course's in it, which the course
+// hands it (by a path through its descriptor) in this variable. The
+// lesson's pictures and metadata are made with the video and replace the
+// earlier ones together with it once the whole lesson has succeeded.
+inline constexpr const char* kLessonRecordingVariable = "ZUMIRA_LESSON_RECORDING";
+
+// "ZUMIRA_LESSON_RECORDING={folder}": the variable's entry for a lesson's
+// environment.
+std::string lesson_recording_entry(const std::filesystem::path& folder);
+// Takes the folder a starting run was handed and removes the variable; puts
+// it back for a run started again under a display.
+void take_lesson_recording_from_parent();
+void hand_lesson_recording_to_children();
+// The folder a lesson's run records its video into; none for any other run.
+std::optional<std::filesystem::path> lesson_recording_folder();
+
+// A run confined to a folder (a lesson's run, to its lesson's folder)
+// writes a step's file only inside it: a name that leads out of it, by
+// being absolute, by "..", or through a link, is refused before anything
+// is made. Nothing is confined until this is called.
+void confine_step_files(const std::filesystem::path& folder);
+// Why `target` may not be written by a step: "it is outside {folder}, the
+// folder of this lesson, where all it writes lies"; nothing when it is
+// inside the folder, or the run is not confined.
+std::optional<std::string> outside_confinement(const std::filesystem::path& target);
+// The same for a file name as a lesson's step gives it, before the run:
+// whether the name, taken from the lesson's folder (absolute), leads out of
+// it by its words alone (an absolute name elsewhere, or climbing out with
+// "..").
+bool leads_out_of_folder(const std::filesystem::path& name, const std::filesystem::path& folder);
+// The words of that refusal for `target` and the folder.
+std::string outside_folder_words(const std::filesystem::path& folder);
+
 } // namespace zu::desktop::process

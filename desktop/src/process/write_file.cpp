@@ -75,7 +75,7 @@ std::optional<WriteFailure> refused_file_name(const FolderHandle& folder, const 
 // The first name in an earlier folder that its writer would not have put
 // there.
 std::optional<std::string> entry_not_written_here(int folder, const std::string& name,
-                                                  bool (*written_here)(std::string_view)) {
+                                                  StrangerCheck written_here) {
   if (written_here == nullptr) return std::nullopt;
   const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
@@ -92,11 +92,12 @@ std::optional<std::string> entry_not_written_here(int folder, const std::string&
     // under a frame's name is the user's.
     struct stat info {};
     const bool regular = ::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
-    if (!regular || !written_here(entry_name)) {
+    if (!regular) {
       stranger = std::string(entry_name);
       break;
     }
   }
+  if (!stranger) stranger = written_here(::dirfd(dir));
   ::closedir(dir);
   return stranger;
 }
@@ -104,7 +105,7 @@ std::optional<std::string> entry_not_written_here(int folder, const std::string&
 // Why a folder cannot be put at `name`: a file or another node there, a link
 // to a stream, or an earlier folder that is not fit to be replaced.
 std::optional<WriteFailure> refused_folder_name(const FolderHandle& folder, const std::string& name,
-                                                bool (*written_here)(std::string_view)) {
+                                                StrangerCheck written_here) {
   switch (node_kind_at(folder.fd(), name)) {
     case NodeKind::Regular:
     case NodeKind::Other: return WriteFailure{0, true};
@@ -128,7 +129,7 @@ std::optional<WriteFailure> refused_folder_name(const FolderHandle& folder, cons
 // Everything that stops a write of `name` before its work: what
 // refused_now finds, and another run's hold.
 std::optional<WriteFailure> refused_write(const FolderHandle& folder, const std::string& name, Replacement::Kind kind,
-                                          bool (*written_here)(std::string_view)) {
+                                          StrangerCheck written_here) {
   if (std::optional<WriteFailure> refused = refused_now(folder, name, kind, written_here)) return refused;
   if (std::optional<std::string> held = held_elsewhere(folder, name)) return WriteFailure::held_elsewhere(*std::move(held));
   return std::nullopt;
@@ -219,7 +220,7 @@ std::optional<WriteFailure> WriteFailure::of_folder(const FolderHandle& folder) 
 }
 
 std::optional<WriteFailure> refused_now(const FolderHandle& folder, std::string_view name_view, Replacement::Kind kind,
-                                        bool (*written_here)(std::string_view)) {
+                                        StrangerCheck written_here) {
   const std::string name(name_view);
   if (std::optional<WriteFailure> unfit = WriteFailure::of_folder(folder)) return unfit;
   std::optional<WriteFailure> refused = kind == Replacement::Kind::File ? refused_file_name(folder, name)
@@ -238,7 +239,7 @@ Expected<FolderHandle, WriteFailure> folder_of_target(const fs::path& target) {
 // [SECTION] One file or folder
 
 Expected<Replacement, WriteFailure> Replacement::begin(const fs::path& target, Kind kind,
-                                                       bool (*written_here)(std::string_view)) {
+                                                       StrangerCheck written_here) {
   // The name itself is looked at first: a FIFO or a folder at it is refused
   // for what it is, even where its folder cannot be opened.
   if (kind == Kind::File && names_a_non_regular_file(target)) return WriteFailure{0, true};
@@ -251,7 +252,7 @@ Expected<Replacement, WriteFailure> Replacement::begin(const fs::path& target, K
 }
 
 Expected<Replacement, WriteFailure> Replacement::begin_in(const FolderHandle& folder, std::string_view name_view,
-                                                          Kind kind, bool (*written_here)(std::string_view)) {
+                                                          Kind kind, StrangerCheck written_here) {
   const std::string name(name_view);
   const bool private_folder = own_private_folder(folder);
   if (!private_folder) {

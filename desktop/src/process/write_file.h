@@ -109,6 +109,12 @@ struct StreamLink {
 };
 std::optional<StreamLink> stream_link(const std::filesystem::path& path);
 
+// The first name in an earlier folder (open at `folder`) that the folder's
+// writer would not have put there: what it holds is judged whole (a frames
+// folder's list names its frames), never name by name alone. Nothing when
+// every name is the writer's.
+using StrangerCheck = std::optional<std::string> (*)(int folder);
+
 // A file or a folder being made for a name: the temporary (open for
 // writing, for a file) goes away with this object unless it was committed.
 // It is made in the target's folder, held open from the start, so that the
@@ -124,16 +130,18 @@ class Replacement {
   // Refuses a name taken by what the kind cannot replace (a file: a FIFO, a
   // device, a socket, a folder or a link to a stream; a folder: anything but
   // a folder or a link; an earlier folder another user owns, others can
-  // write to, or holding a name `written_here` refuses, as `stranger`), a
+  // write to, or holding a name `written_here` finds, as `stranger`), a
   // file this run reads, and a name another run holds or writes (or one of
   // the folders it is in); then removes what killed writers of the name left
-  // and makes the temporary. `written_here` (null: any name) is for folders.
+  // and makes the temporary. `written_here` (null: any name) is for folders:
+  // a name only a regular file of its writer's may have (a link or a folder
+  // is the user's whatever its name) is first looked at here.
   static Expected<Replacement, WriteFailure> begin(const std::filesystem::path& target, Kind kind = Kind::File,
-                                                   bool (*written_here)(std::string_view) = nullptr);
+                                                   StrangerCheck written_here = nullptr);
   // The same for `name` in a folder held open.
   static Expected<Replacement, WriteFailure> begin_in(const FolderHandle& folder, std::string_view name,
                                                       Kind kind = Kind::File,
-                                                      bool (*written_here)(std::string_view) = nullptr);
+                                                      StrangerCheck written_here = nullptr);
 
   Replacement(Replacement&& other) noexcept;
   Replacement& operator=(Replacement&& other) noexcept;
@@ -149,7 +157,7 @@ class Replacement {
   const std::string& name() const { return name_; }
   const std::string& temporary_name() const { return temporary_name_; }
   const FolderHandle& folder() const { return folder_; }
-  bool (*written_here() const)(std::string_view) { return written_here_; }
+  StrangerCheck written_here() const { return written_here_; }
   // -1 once closed, and for a folder.
   int fd() const { return fd_; }
 
@@ -184,7 +192,7 @@ class Replacement {
   bool pending_ = false;  // the temporary exists and is ours to remove
   int ticket_ = -1;       // its entry among what goes with the program
   int lock_ = -1;         // held while the temporary is ours
-  bool (*written_here_)(std::string_view) = nullptr;
+  StrangerCheck written_here_ = nullptr;
 };
 
 // Writes the bytes under a temporary name and renames it over the path; a
@@ -291,7 +299,7 @@ std::string write_failure_reason(const WriteFailure& failure);
 // a node of the wrong kind for `kind` there, a file this run reads, the
 // folder removed.
 std::optional<WriteFailure> refused_now(const FolderHandle& folder, std::string_view name, Replacement::Kind kind,
-                                        bool (*written_here)(std::string_view) = nullptr);
+                                        StrangerCheck written_here = nullptr);
 
 // Opens the folder of `target` as the user named it (links along it
 // followed) for a write there; the name in it is the target's last part.

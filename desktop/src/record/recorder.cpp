@@ -2,6 +2,11 @@
 
 #include "record/recorder.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <system_error>
@@ -13,6 +18,7 @@
 #include "process/os_text.h"
 #include "process/run_outputs.h"
 #include "process/replacement_set.h"
+#include "process/temporaries.h"
 #include "process/write_file.h"
 #include "record/side_files.h"
 #include "record/video_tool.h"
@@ -62,13 +68,103 @@ TextResult<RecorderOutput> start_encoder(const std::string& program, const fs::p
   return RecorderOutput{std::move(out)};
 }
 
-// What a frames recording puts in its folder: "f{number}.png" (six digits
-// or more) and frames.txt. Anything else there is the user's.
-bool frames_folder_entry(std::string_view name) {
-  if (name == "frames.txt") return true;
-  if (!name.starts_with('f') || !name.ends_with(".png")) return false;
+// A frame's number from its name, "f{number}.png" (six digits or more).
+std::optional<std::uint64_t> frame_number(std::string_view name) {
+  if (!name.starts_with('f') || !name.ends_with(".png")) return std::nullopt;
   const std::string_view digits = name.substr(1, name.size() - 5);
-  return digits.size() >= 6 && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (digits.size() < 6 || digits.size() > 18 || !std::all_of(digits.begin(), digits.end(), is_ascii_digit))
+    return std::nullopt;
+  std::uint64_t number = 0;
+  for (const char c : digits) number = number * 10 + static_cast<std::uint64_t>(c - '0');
+  return number;
+}
+
+// The number of frames a list names when it reads as a frames recording
+// writes it: the ffconcat heading, then each frame from the first in
+// order with its duration, then the last again; nothing for any other text.
+std::optional<std::uint64_t> frames_listed(std::string_view list) {
+  constexpr std::string_view kHeading = "ffconcat version 1.0\n";
+  if (!list.starts_with(kHeading)) return std::nullopt;
+  list.remove_prefix(kHeading.size());
+  const auto line = [&]() -> std::optional<std::string_view> {
+    const std::size_t end = list.find('\n');
+    if (end == std::string_view::npos) return std::nullopt;
+    const std::string_view text = list.substr(0, end);
+    list.remove_prefix(end + 1);
+    return text;
+  };
+  const auto file_line = [](std::string_view text, std::uint64_t number) {
+    return text == fmt::format("file 'f{:06}.png'", number);
+  };
+  const auto duration_line = [](std::string_view text) {
+    constexpr std::string_view kWord = "duration ";
+    if (!text.starts_with(kWord)) return false;
+    text.remove_prefix(kWord.size());
+    const std::size_t point = text.find('.');
+    return point != std::string_view::npos && point > 0 && text.size() - point == 7 &&
+           std::all_of(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(point), is_ascii_digit) &&
+           std::all_of(text.begin() + static_cast<std::ptrdiff_t>(point) + 1, text.end(), is_ascii_digit);
+  };
+  std::uint64_t frames = 0;
+  while (true) {
+    const std::optional<std::string_view> file = line();
+    if (!file) return std::nullopt;
+    if (frames > 0 && file_line(*file, frames) && list.empty()) return frames;
+    if (!file_line(*file, frames + 1)) return std::nullopt;
+    ++frames;
+    const std::optional<std::string_view> duration = line();
+    if (!duration || !duration_line(*duration)) return std::nullopt;
+  }
+}
+
+// What a frames recording put in its folder: frames.txt as it writes it,
+// and the frames it lists, each a regular file. Anything else there (the
+// user's notes, a list of the user's, a frame no list of the program's
+// names) is the user's: the first such name, the list before the frames.
+std::optional<std::string> stranger_in_frames_folder(int folder) {
+  // A list names a frame in under 40 bytes; no recording holds more frames
+  // than this reads.
+  constexpr std::size_t kListBytes = std::size_t{64} << 20;
+  std::optional<std::uint64_t> listed;
+  bool list_there = false;
+  const int fd = ::openat(folder, "frames.txt", O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd >= 0) {
+    list_there = true;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<std::size_t>(info.st_size) <= kListBytes) {
+      std::string text(static_cast<std::size_t>(info.st_size), '\0');
+      std::size_t got = 0;
+      while (got < text.size()) {
+        const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+      }
+      text.resize(got);
+      listed = frames_listed(text);
+    }
+    ::close(fd);
+  } else {
+    list_there = errno != ENOENT;
+  }
+  std::vector<std::string> frames;
+  DIR* dir = process::open_listing(folder);
+  if (dir == nullptr) return std::string(".");
+  std::optional<std::string> stranger;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == ".." || name == "frames.txt") continue;
+    const std::optional<std::uint64_t> number = frame_number(name);
+    if (!number) {
+      stranger = std::string(name);
+      break;
+    }
+    if (!listed || *number == 0 || *number > *listed) frames.emplace_back(name);
+  }
+  ::closedir(dir);
+  if (stranger) return stranger;
+  if (list_there && !listed) return std::string("frames.txt");
+  if (!frames.empty()) return *std::min_element(frames.begin(), frames.end());
+  return std::nullopt;
 }
 
 TextResult<RecorderOutput> start_frames_folder(const fs::path& video, bool asked) {
@@ -83,7 +179,7 @@ TextResult<RecorderOutput> start_frames_folder(const fs::path& video, bool asked
   // The frames gather in a temporary folder that becomes the frames folder
   // only when the recording is whole.
   Expected<process::Replacement, process::WriteFailure> replacement =
-      process::Replacement::begin(folder, process::Replacement::Kind::Folder, frames_folder_entry);
+      process::Replacement::begin(folder, process::Replacement::Kind::Folder, stranger_in_frames_folder);
   if (!replacement.ok()) {
     const process::WriteFailure& failure = replacement.error();
     // A folder of another user, or one others can write to, is refused as a

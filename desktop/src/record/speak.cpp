@@ -16,6 +16,7 @@
 
 #include "narrate/pronunciations.h"
 #include "process/os_text.h"
+#include "process/output_lines.h"
 #include "process/program_run.h"
 #include "process/read_file.h"
 #include "process/run_outputs.h"
@@ -184,10 +185,7 @@ TextResult<process::RunHold> hold_cache_folder(const std::filesystem::path& fold
 } // namespace
 
 ErrorLineWriter standard_error_writer() {
-  return [](std::string_view line) {
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    std::fflush(stderr);
-  };
+  return [](std::string_view line) { (void)process::write_error_output(line); };
 }
 
 std::uint64_t clip_key(const std::vector<std::string>& command, std::string_view spoken) {

@@ -17,6 +17,7 @@
 
 #include "compute/capability_form.h"
 #include "compute/rasterize.h"
+#include "process/output_lines.h"
 #include "process/processes.h"
 #include "window/renderer.h"
 #include "math/formula_check.h"
@@ -118,7 +119,7 @@ ModelStats selftest_model(const SelftestModel& model, const CapabilityRunner& ru
     }
     if (failure) {
       // Quiet unless verbose: the catch above is the panic's only witness.
-      if (verbose) std::fprintf(stderr, "panic in %s: %s\n", label.c_str(), failure->c_str());
+      if (verbose) (void)process::write_error_output("panic in " + label + ": " + *failure + "\n");
       stats.crashed.push_back(label);
       continue;
     }
@@ -150,7 +151,7 @@ void selftest_worker(SelftestShared& shared, bool verbose, const std::vector<Sel
     const std::size_t position = shared.next.fetch_add(1);
     if (position >= models.size()) return;
     const SelftestModel& model = models[position];
-    if (verbose) std::fprintf(stderr, "start %.*s\n", static_cast<int>(model.entry.id.size()), model.entry.id.data());
+    if (verbose) (void)process::write_error_output("start " + std::string(model.entry.id) + "\n");
     ModelStats stats = selftest_model(model, runner, verbose, start_up);
     std::lock_guard<std::mutex> guard(shared.lock);
     shared.results.push_back(std::move(stats));
@@ -372,12 +373,12 @@ int run_selftest_with(const SelftestSetup& setup) {
   for (pthread_t id : started) pthread_join(id, nullptr);
   if (pass_failure) std::rethrow_exception(pass_failure);
   if (!start_error.empty()) {
-    std::fprintf(stderr, "the self-test could not start a thread: %s\n", start_error.c_str());
+    (void)process::write_error_output("the self-test could not start a thread: " + start_error + "\n");
     return 1;
   }
   for (const ThreadJob& job : jobs) {
     if (job.failed) {
-      std::fprintf(stderr, "a self-test thread failed: %s\n", job.failure.c_str());
+      (void)process::write_error_output("a self-test thread failed: " + job.failure + "\n");
       return 1;
     }
   }

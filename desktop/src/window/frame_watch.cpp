@@ -15,6 +15,7 @@
 #include <fmt/format.h>
 
 #include "process/os_text.h"
+#include "process/output_lines.h"
 #include "process/program_end.h"
 #include "window/datafolder.h"
 #include "window/renderer.h"
@@ -55,8 +56,7 @@ std::atomic<FrameWatch*> g_watch{nullptr};
 // The watched call can only end the program: the thread that made it is
 // held inside the driver.
 [[noreturn]] void end_the_run(const std::string& why) {
-  std::fprintf(stderr, "ZUMIRA stopped: %s\n", why.c_str());
-  std::fflush(stderr);
+  (void)process::write_error_output("ZUMIRA stopped: " + why + "\n");
   log_line("stopped: " + why);
   process::end_what_the_program_started();
   std::_Exit(1);

@@ -132,10 +132,11 @@ TEST_F(CourseHolds, NoRunWritesIntoWhatACourseHolds) {
   write_text(root / "reply.out", recording_line());
   const fs::path child = write_program(root / "lesson.sh", "printf 'held\\n' >> " + shell_quote(log.string()) +
                                                               "\nwhile [ ! -e " + shell_quote(go.string()) +
-                                                              " ]; do sleep 0.01; done\nprintf 'the course' > \"$4/l.mp4\"\ncat " +
+                                                              " ]; do sleep 0.01; done\nprintf 'the course' > \"$ZUMIRA_LESSON_RECORDING/l.mp4\"\ncat " +
                                                               shell_quote((root / "reply.out").string()) + "\n");
   const ScopedEnv ffmpeg("ZUMIRA_FFMPEG", write_program(root / "encoder", "for a; do last=$a; done\ncat > \"$last\"\n"));
   write_text(root / "course.json", R"({"lessons": [{"id": "l", "steps": []}]})");
+  const fs::path pictures = write_program(root / "no-pictures", "exit 1\n");
   std::mt19937 random(148);
   int inside = 0, around = 0, held_trials = 0;
   for (int trial = 0; trial < kTrials; ++trial) {
@@ -148,8 +149,9 @@ TEST_F(CourseHolds, NoRunWritesIntoWhatACourseHolds) {
     if (course == 0) {
       LessonTools tools;
       tools.program = child;
-      // No pictures: the lesson ends soon after it is let go.
-      tools.find_ffmpeg = [] { return std::optional<std::string>(); };
+      // No pictures (its first grab fails): the lesson ends soon after it is
+      // let go.
+      tools.find_ffmpeg = [pictures] { return std::optional<std::string>(pictures.string()); };
       std::FILE* null = std::fopen("/dev/null", "w");
       (void)run_course((root / "course.json").string(), out.string(), false, {}, tools, CourseStreams{null, null});
       note(log, "course ended");

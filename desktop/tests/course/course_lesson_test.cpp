@@ -108,10 +108,12 @@ struct ChildRun : ::testing::Test {
   std::string log(const std::string& slug) { return read_text(d.out / slug / (slug + ".log.jsonl")); }
 };
 
-// The child is given its script and the folder it records into by paths
-// through the course's descriptors of them: in the child they reach the
-// lesson's script and a hidden folder of the lesson folder of its own,
-// gone once the lesson has taken what it recorded.
+// The child is given its script, its output folder and the folder it
+// records its video into by paths through the course's descriptors of
+// them: in the child they reach the lesson's script, the lesson's folder
+// itself (what its steps write stays there) and a hidden folder of the
+// lesson folder of its own, gone once the lesson has taken what it
+// recorded.
 TEST_F(ChildRun, ArgumentsAndSummary) {
   for (const bool headless : {false, true}) {
     const std::string name = headless ? "headless.sh" : "child.sh";
@@ -119,7 +121,9 @@ TEST_F(ChildRun, ArgumentsAndSummary) {
     tools.program = write_program(
         d.root / name, "printf '%s\\n' \"$@\" > " + shell_quote((d.root / (name + ".args")).string()) + "\ncat \"$2\" > " +
                            shell_quote((d.root / "seen-script").string()) + "\n(cd \"$4\" && pwd -P) > " +
-                           shell_quote((d.root / "seen-out").string()) + "\ncat " +
+                           shell_quote((d.root / "seen-out").string()) +
+                           "\n(cd \"$ZUMIRA_LESSON_RECORDING\" && pwd -P) > " +
+                           shell_quote((d.root / "seen-recording").string()) + "\ncat " +
                            shell_quote((d.root / (name + ".out")).string()) + "\n");
     TextResult<JsonValue> result = run(R"({"id": "Flow in Pipes", "steps": ["open x"]})", headless);
     ASSERT_TRUE(result.ok()) << result.message();
@@ -131,7 +135,8 @@ TEST_F(ChildRun, ArgumentsAndSummary) {
     EXPECT_EQ(read_text(d.root / "seen-script"), read_text(folder / "flow-in-pipes.script.json"));
     EXPECT_EQ(args[2], "--out");
     EXPECT_TRUE(args[3].starts_with("/proc/self/fd/")) << args[3];
-    const fs::path recorded = lines_of(read_text(d.root / "seen-out")).at(0);
+    EXPECT_EQ(fs::path(lines_of(read_text(d.root / "seen-out")).at(0)), fs::canonical(folder));
+    const fs::path recorded = lines_of(read_text(d.root / "seen-recording")).at(0);
     EXPECT_EQ(recorded.parent_path(), fs::canonical(folder));
     EXPECT_TRUE(recorded.filename().string().starts_with(".flow-in-pipes.zutmp-" + std::to_string(::getpid()) + "-"))
         << recorded;
@@ -398,13 +403,16 @@ TEST_F(ChildRun, FullDiskKeepsTheEarlierLesson) {
   }
 }
 
-// A child that records into the folder it is given: the video and the side
-// files named in `files` ("l.srt" ...), each holding "{run} {name}", then
-// `out` on standard output.
+// A child that records the video and its side files (lesson l's, "l.srt"
+// ...) into the folder its course gives it for that, and writes any other
+// of `files` (a screenshot) into its output folder, the lesson's folder:
+// each holding "{run} {name}", then `out` on standard output.
 fs::path recording_child(const fs::path& dir, const std::string& run, const std::vector<std::string>& files,
                          const std::string& out, const std::string& name) {
   std::string body = "out=$4\n";
-  for (const std::string& file : files) body += "printf '%s' " + shell_quote(run + " " + file) + " > \"$out/" + file + "\"\n";
+  for (const std::string& file : files)
+    body += "printf '%s' " + shell_quote(run + " " + file) + " > \"" +
+            (file.starts_with("l.") ? "$ZUMIRA_LESSON_RECORDING" : "$out") + "/" + file + "\"\n";
   write_text(dir / (name + ".out"), out);
   return write_program(dir / name, body + "cat " + shell_quote((dir / (name + ".out")).string()) + "\n");
 }

@@ -47,28 +47,11 @@ struct CourseRun : ::testing::Test {
     std::FILE* o = std::tmpfile();
     std::FILE* e = std::tmpfile();
     status = run_course(course_path, out_text, false, only, tools, CourseStreams{o, e});
-    printed = contents(o);
-    complaint = contents(e);
+    printed = stream_text(o);
+    complaint = stream_text(e);
     return status;
   }
-  static std::string contents(std::FILE* f) {
-    std::string text;
-    std::rewind(f);
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
-    std::fclose(f);
-    return text;
-  }
-  // The "lesson" and "ok" (or "error") of each lesson line.
-  std::vector<std::string> verdicts() const {
-    std::vector<std::string> v;
-    for (const std::string& line : lines_of(printed)) {
-      const JsonValue j = parse_or_null(line);
-      if (j.find("lesson") == nullptr || j.find("done") != nullptr) continue;
-      v.push_back(j.string_member("lesson") + (j.find("ok")->as_bool() ? " ok" : " " + j.string_member("error")));
-    }
-    return v;
-  }
+  std::vector<std::string> verdicts() const { return lesson_verdicts(printed); }
   std::string closing() const {
     const std::vector<std::string> lines = lines_of(printed);
     return lines.empty() ? "" : lines.back();
@@ -116,7 +99,7 @@ TEST_F(CourseRun, ALineThatCannotBeWrittenEndsTheCourse) {
   std::FILE* e = std::tmpfile();
   EXPECT_EQ(run_course((root / "course.json").string(), out.string(), false, {}, tools, CourseStreams{o, e}), 1);
   std::fclose(o);
-  EXPECT_EQ(contents(e), "could not write a course line to standard output: No space left on device (os error 28)\n");
+  EXPECT_EQ(stream_text(e), "could not write a course line to standard output: No space left on device (os error 28)\n");
   EXPECT_TRUE(fs::exists(out / "a" / "a.metadata.json")) << "the first lesson was built";
   EXPECT_FALSE(fs::exists(out / "b")) << "no lesson runs after the lost line";
   const JsonValue summary = parse_or_null(read_text(out / "course.json"));
@@ -288,7 +271,8 @@ TEST_F(CourseRun, TheOutputFolderIsWrittenAsItWasChecked) {
   // and goes on: a screenshot and a clip, then its replies.
   tools.program = write_program(
       root / "acting.sh",
-      "rec=$4; lesson=$(cd -P \"$rec/..\" && pwd -P); out=$(dirname \"$lesson\"); name=$(basename \"$lesson\")\n"
+      "rec=$ZUMIRA_LESSON_RECORDING; lesson=$(cd -P \"$4\" && pwd -P); out=$(dirname \"$lesson\"); "
+      "name=$(basename \"$lesson\")\n"
       "printf '%s' \"$name video\" > \"$rec/$name.mp4\"\n"
       "case \"$name\" in a)\n"
       "  case \"$ZU_TEST_ACT\" in\n"
@@ -299,10 +283,10 @@ TEST_F(CourseRun, TheOutputFolderIsWrittenAsItWasChecked) {
       "    remove-out) rm -rf \"$out\";;\n"
       "  esac;;\n"
       "esac\n"
-      "printf '%s' \"$name shot\" > \"$rec/$name.png\"\n"
+      "printf '%s' \"$name shot\" > \"$4/$name.png\"\n"
       "[ -n \"$ZUMIRA_CLIP_CACHE\" ] && printf '%s' \"$name clip\" > \"$ZUMIRA_CLIP_CACHE/$name.wav\"\n"
       "if [ \"$ZU_TEST_ACT\" = move-and-fail ] && [ \"$name\" = a ]; then\n"
-      "  printf '{\"ok\":false,\"step\":2,\"action\":\"state\",\"error\":\"could not write %s/x.json: no\"}\\n' \"$rec\"\n"
+      "  printf '{\"ok\":false,\"step\":2,\"action\":\"state\",\"error\":\"could not write %s/x.json: no\"}\\n' \"$4\"\n"
       "fi\n"
       "cat " + shell_quote((root / "reply.out").string()) + "\n");
   const std::string course = R"({"lessons": [{"id": "a", "steps": []}, {"id": "b", "steps": []}]})";
@@ -372,7 +356,7 @@ TEST_F(CourseRun, AnOutputFolderUnmountedUnderTheCourse) {
   write_text(root / "reply.out", recording_line());
   tools.program = write_program(
       root / "unmounting.sh",
-      "rec=$4; lesson=$(cd -P \"$rec/..\" && pwd -P); name=$(basename \"$lesson\")\n"
+      "rec=$ZUMIRA_LESSON_RECORDING; lesson=$(cd -P \"$4\" && pwd -P); name=$(basename \"$lesson\")\n"
       "[ \"$name\" = a ] && umount -l " + shell_quote(disk.string()) + "\n"
       "printf '%s' \"$name video\" > \"$rec/$name.mp4\"\n"
       "mkdir -p \"$ZUMIRA_CLIP_CACHE/inner\" && printf '%s' \"$name clip\" > \"$ZUMIRA_CLIP_CACHE/$name.wav\"\n"

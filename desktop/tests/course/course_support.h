@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -78,6 +79,29 @@ inline std::vector<std::string> lines_of(const std::string& text) {
     lines.push_back(text.substr(start, end - start));
   if (start < text.size()) lines.push_back(text.substr(start));
   return lines;
+}
+
+// What was written to a temporary stream, which is closed.
+inline std::string stream_text(std::FILE* f) {
+  std::string text;
+  std::rewind(f);
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+  std::fclose(f);
+  return text;
+}
+
+inline JsonValue parse_or_null(const std::string& text);
+
+// The "lesson" and "ok" (or "error") of each lesson line a course printed.
+inline std::vector<std::string> lesson_verdicts(const std::string& printed) {
+  std::vector<std::string> v;
+  for (const std::string& line : lines_of(printed)) {
+    const JsonValue j = parse_or_null(line);
+    if (j.find("lesson") == nullptr || j.find("done") != nullptr) continue;
+    v.push_back(j.string_member("lesson") + (j.find("ok")->as_bool() ? " ok" : " " + j.string_member("error")));
+  }
+  return v;
 }
 
 inline JsonValue parse_or_null(const std::string& text) {

@@ -18,6 +18,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "process/run_program.h"
 #include "process/replacement_set.h"
@@ -94,6 +95,75 @@ TEST(ProgramEnd, TerminationEndsChildrenAndRemovesTemporaries) {
     std::set<std::string> left;
     for (const fs::directory_entry& entry : fs::directory_iterator(dir)) left.insert(entry.path().filename().string());
     EXPECT_EQ(left, (std::set<std::string>{"voice.pid", "voice.cleaned"}));
+    fs::remove_all(dir);
+  }
+}
+
+// However many a run has at once (a course of 70 lessons holds each
+// lesson's folder, its clip caches with the runs that share them, a
+// lesson's work folder, and as many temporaries), every hold, share, work
+// folder and temporary goes when a signal ends the program, as on a
+// normal end.
+TEST(ProgramEnd, EveryTemporaryGoesHoweverMany) {
+  constexpr int kLessons = 70;
+  for (const bool signalled : {true, false}) {
+    SCOPED_TRACE(signalled ? "SIGTERM" : "a normal end");
+    const fs::path dir = testing::fresh_folder("zu-program-end-many");
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t program = ::fork();
+    ASSERT_GE(program, 0);
+    if (program == 0) {
+      ::close(ready[0]);
+      end_it_all_with_the_program();
+      std::vector<RunHold> holds;
+      std::vector<Replacement> temporaries;
+      for (int i = 0; i < kLessons; ++i) {
+        const std::string lesson = "l" + std::to_string(i);
+        fs::create_directories(dir / lesson);
+        Expected<RunHold, std::string> hold = RunHold::take(dir / lesson, RunHold::Share::Alone);
+        Expected<Replacement, WriteFailure> file = Replacement::begin(dir / (lesson + ".json"));
+        if (!hold.ok() || !file.ok()) ::_exit(3);
+        holds.push_back(std::move(hold).value());
+        temporaries.push_back(std::move(file).value());
+      }
+      for (const char* cache : {"tts-cache", "other-cache"}) {
+        fs::create_directories(dir / cache);
+        Expected<RunHold, std::string> share = RunHold::take(dir / cache, RunHold::Share::WithOthers);
+        if (!share.ok()) ::_exit(4);
+        holds.push_back(std::move(share).value());
+      }
+      Expected<WorkFolder, int> work = WorkFolder::make(dir / "l69", "l69");
+      if (!work.ok()) ::_exit(5);
+      std::ofstream(work.value().path() / "l69.mp4") << "half a video";
+      if (!signalled) {
+        // Ended as main ends the program, its objects never destroyed.
+        end_what_the_program_started();
+        ::_exit(0);
+      }
+      (void)!::write(ready[1], "r", 1);
+      for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    if (signalled) {
+      ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the stand-in program did not get ready";
+      ASSERT_EQ(::kill(program, SIGTERM), 0);
+    }
+    ::close(ready[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(program, &status, 0), program);
+    if (signalled) EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+    else EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::set<std::string> hidden;
+    std::size_t folders = 0;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir)) {
+      const std::string name = entry.path().filename().string();
+      if (name.starts_with(".")) hidden.insert(entry.path().lexically_relative(dir).string());
+      folders += entry.is_directory() ? 1 : 0;
+    }
+    EXPECT_EQ(hidden, std::set<std::string>{}) << "a hold, share, work folder or temporary was left";
+    EXPECT_EQ(folders, static_cast<std::size_t>(kLessons + 2));
     fs::remove_all(dir);
   }
 }

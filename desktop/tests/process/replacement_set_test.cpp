@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -324,6 +325,136 @@ TEST_F(ReplacementSetKilled, TheEarlierSetComesBackWhateverTheUserDidSince) {
                 kept_with_a_loss);
   EXPECT_GT(acted, whole_sweep() ? 60 : 8) << "kills left new files at their names to act on: " << acted << " of " << kills;
   EXPECT_GT(kept_with_a_loss, 0);
+}
+
+// [SECTION] The only copy
+
+// A re-recording (a video and its three side files) killed as it went to
+// put its subtitles in place: its journal switched, the new video at
+// v.mp4, the earlier one set aside (with or without a file system that
+// exchanges two names). Then the user removes the new subtitles'
+// temporary, and removes or renames the earlier video set aside, or edits
+// the new v.mp4 instead. Neither set can be whole again: the next run in
+// the folder (a state report written there) removes nothing, keeps the
+// journal with every file of both sets, and names the earlier video lost
+// on standard error, the run itself going on. The new video, the only copy
+// of a video there is, stays at its name.
+const Tree kEarlierTake{{"v.mp4", "earlier video"},
+                        {"v.srt", "earlier subtitles"},
+                        {"v.vtt", "earlier web subtitles"},
+                        {"v.narration.txt", "earlier script"}};
+const Tree kNewTake{{"v.mp4", "new video, longer than the earlier one"},
+                    {"v.srt", "new subtitles"},
+                    {"v.vtt", "new web subtitles"},
+                    {"v.narration.txt", "new script"}};
+
+namespace only_copy {
+
+inline testing::Exchange& exchange() {
+  static testing::Exchange answer = testing::Exchange::Supported;
+  return answer;
+}
+
+// Killed as the subtitles' name is first touched by the commit.
+int rename(int from_folder, const char* from, int to_folder, const char* to, unsigned flags) {
+  if (flags == RENAME_EXCHANGE && exchange() == testing::Exchange::Refused) {
+    errno = EINVAL;
+    return -1;
+  }
+  if (std::string_view(from) == "v.srt" || std::string_view(to) == "v.srt") ::kill(::getpid(), SIGKILL);
+  return ::renameat2(from_folder, from, to_folder, to, flags);
+}
+
+constexpr FileCalls kKilledAtTheSubtitles{::write, ::fsync, rename};
+
+} // namespace only_copy
+
+bool commit_the_new_take(const fs::path& dir) {
+  ReplacementSet set;
+  // In the order a recording puts them: the video first.
+  for (const char* name : {"v.mp4", "v.srt", "v.vtt", "v.narration.txt"}) {
+    Expected<Replacement, WriteFailure> file = Replacement::begin(dir / name);
+    if (!file.ok() || !file.value().write(kNewTake.at(name)).ok()) return false;
+    set.members.push_back(std::move(file).value());
+  }
+  return set.commit().ok();
+}
+
+TEST_F(ReplacementSetKilled, RecoveryNeverRemovesTheOnlyCopy) {
+  enum class Act { DeleteTheEarlier, RenameTheEarlier, EditTheNew };
+  const struct {
+    const char* name;
+    Act act;
+  } acts[] = {{"the earlier video set aside deleted", Act::DeleteTheEarlier},
+              {"the earlier video set aside renamed", Act::RenameTheEarlier},
+              {"the new v.mp4 edited", Act::EditTheNew}};
+  int takes = 0;
+  for (const testing::Exchange exchange : {testing::Exchange::Supported, testing::Exchange::Refused}) {
+    for (const auto& act : acts) {
+      SCOPED_TRACE(std::string(exchange == testing::Exchange::Supported ? "with exchange, " : "without exchange, ") +
+                   act.name);
+      // A folder of its own each time: a loss is said once a run.
+      const fs::path dir = dir_ / ("take" + std::to_string(++takes));
+      fs::create_directories(dir);
+      plant(dir, kEarlierTake);
+      const pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        only_copy::exchange() = exchange;
+        use_file_calls(&only_copy::kKilledAtTheSubtitles);
+        ::_exit(commit_the_new_take(dir) ? 0 : 3);
+      }
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "killed at the subtitles";
+      // The state the kill left: the journal in place, the new video at
+      // its name, the earlier one set aside.
+      fs::path journal, earlier_aside, new_subtitles;
+      for (const auto& [name, text] : tree_of(dir)) {
+        if (name.ends_with(".journal")) journal = dir / name;
+        if (name.starts_with(".v.mp4.zutmp-") && text == kEarlierTake.at("v.mp4")) earlier_aside = dir / name;
+        if (name.starts_with(".v.srt.zutmp-") && text == kNewTake.at("v.srt")) new_subtitles = dir / name;
+      }
+      ASSERT_FALSE(journal.empty());
+      ASSERT_FALSE(earlier_aside.empty());
+      ASSERT_FALSE(new_subtitles.empty());
+      ASSERT_EQ(testing::read_text(dir / "v.mp4"), kNewTake.at("v.mp4"));
+      ASSERT_EQ(testing::read_text(dir / "v.srt"), kEarlierTake.at("v.srt"));
+
+      fs::remove(new_subtitles);
+      switch (act.act) {
+        case Act::DeleteTheEarlier: fs::remove(earlier_aside); break;
+        case Act::RenameTheEarlier: fs::rename(earlier_aside, dir / "old-video.mp4"); break;
+        case Act::EditTheNew: std::ofstream(dir / "v.mp4", std::ios::app) << " and the user's edit"; break;
+      }
+      const Tree before = tree_of(dir);
+
+      // The next run in the folder: a state report written there.
+      ::testing::internal::CaptureStderr();
+      const Expected<Ok, WriteFailure> written = write_whole_file(dir / "other.json", "{}\n");
+      const std::string said = ::testing::internal::GetCapturedStderr();
+      ASSERT_TRUE(written.ok());
+      Tree after = tree_of(dir);
+      EXPECT_EQ(after.at("other.json"), "{}\n");
+      after.erase("other.json");
+      EXPECT_EQ(after, before) << "nothing moved or removed";
+      EXPECT_TRUE(fs::exists(journal)) << "the journal stays with what it names";
+      const std::string video = (dir / "v.mp4").string();
+      const std::string loss =
+          act.act == Act::EditTheNew
+              ? video + ": the earlier file, set aside by a run killed while replacing it, could not be put back (" +
+                    video + " holds another file now); it is kept as "
+              : video + ": the earlier file, set aside by a run killed while replacing it, is lost: it is no longer "
+                        "where that run left it; every file of that run is kept as it is\n";
+      EXPECT_NE(said.find(loss), std::string::npos) << said;
+
+      // And the next: still nothing goes.
+      remove_stale_temporaries_in(dir);
+      Tree again = tree_of(dir);
+      again.erase("other.json");
+      EXPECT_EQ(again, before);
+    }
+  }
 }
 
 // A run that is still switching its set (stopped at a rename after the

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -571,7 +572,21 @@ TEST_F(WriteWholeFile, LockedTemporariesAreLive) {
 // with it: one the user added is refused by name, at the start and again at
 // the commit, and stays with the folder.
 TEST_F(WriteWholeFile, ReplacementKeepsWhatItDidNotWrite) {
-  const auto frames_only = [](std::string_view name) { return name == "frames.txt" || name.starts_with("f0"); };
+  // The writer's check of the folder it replaces, standing in for a frames
+  // recording's: its list and its frames, nothing else.
+  const StrangerCheck frames_only = [](int folder) -> std::optional<std::string> {
+    DIR* dir = open_listing(folder);
+    if (dir == nullptr) return std::string(".");
+    std::optional<std::string> found;
+    while (const dirent* entry = ::readdir(dir)) {
+      const std::string_view name = entry->d_name;
+      if (name == "." || name == ".." || name == "frames.txt" || name.starts_with("f0")) continue;
+      found = std::string(name);
+      break;
+    }
+    ::closedir(dir);
+    return found;
+  };
   const fs::path frames = dir_ / "v_frames";
   fs::create_directories(frames);
   std::ofstream(frames / "f000001.png") << "earlier";

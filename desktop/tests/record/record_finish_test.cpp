@@ -254,6 +254,53 @@ TEST_F(RecordFinish, FramesFolderReplacesTheEarlierOne) {
   EXPECT_EQ(folder_files(dir_).size(), 1u) << "the frames folder alone, no temporary beside it";
 }
 
+// A frames recording never deletes or replaces a file it did not make: a
+// frames folder holding the user's f000099.png and frames.txt (a list that
+// is not a frames recording's, or one of the program's that does not name
+// the frame) is refused at the start, naming the file, and stays byte for
+// byte; a folder a frames recording left, its list naming every frame in
+// it, is replaced.
+TEST_F(RecordFinish, AFramesFolderOfTheUsersIsNeverReplaced) {
+  const std::string earlier = "ffconcat version 1.0\nfile 'f000001.png'\nduration 0.033333\nfile 'f000001.png'\n";
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;
+    std::string stranger;  // empty: replaced
+  } rows[] = {
+      {"the user's frame and list", {{"f000099.png", "the user's frame"}, {"frames.txt", "the user's list"}}, "frames.txt"},
+      {"a frame the list does not name", {{"f000001.png", "a frame"}, {"f000099.png", "the user's frame"},
+                                          {"frames.txt", earlier}}, "f000099.png"},
+      {"frames without a list", {{"f000001.png", "a frame"}}, "f000001.png"},
+      {"a list cut short", {{"f000001.png", "a frame"}, {"frames.txt", earlier.substr(0, earlier.size() - 1)}},
+       "frames.txt"},
+      {"a list out of order", {{"f000002.png", "a frame"},
+                               {"frames.txt", "ffconcat version 1.0\nfile 'f000002.png'\nduration 0.033333\nfile "
+                                              "'f000002.png'\n"}}, "frames.txt"},
+      {"a frames recording's", {{"f000001.png", "a frame"}, {"frames.txt", earlier}}, ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "fr_frames");
+    for (const auto& [name, text] : row.files) std::ofstream(dir_ / "fr_frames" / name) << text;
+    TextResult<Recorder> r =
+        start_recording(RecordingSettings{(dir_ / "fr.mp4").string(), 30, false, true}, solid_picture(64, 36, kGrey));
+    if (row.stranger.empty()) {
+      ASSERT_TRUE(r.ok()) << r.message();
+      record(r.value(), 2);
+      ASSERT_TRUE(finish_recording(std::move(r).value()).ok());
+      EXPECT_EQ(files_in(dir_ / "fr_frames"), (std::set<std::string>{"f000001.png", "frames.txt"}));
+      EXPECT_NE(read_text(dir_ / "fr_frames" / "f000001.png"), "a frame");
+      continue;
+    }
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.message(), "could not make " + (dir_ / "fr_frames").string() + ": it holds " + row.stranger +
+                               ", which this program did not write there");
+    for (const auto& [name, text] : row.files) EXPECT_EQ(read_text(dir_ / "fr_frames" / name), text) << name;
+    EXPECT_EQ(files_in(dir_).size(), row.files.size()) << "nothing made beside them";
+  }
+}
+
 // The hand-run mix brings the track to -16 LUFS whatever the recording's
 // settings asked for; the track stays for it.
 TEST_F(RecordFinish, FramesFolderWithTrack) {
@@ -357,6 +404,10 @@ TEST_F(RecordFinish, FailedRecordingsKeepTheEarlierFiles) {
   }
 }
 
+// An earlier frames recording's list, as the recorder writes it: one frame
+// of 0.1 s.
+constexpr const char* kEarlierList = "ffconcat version 1.0\nfile 'f000001.png'\nduration 0.100000\nfile 'f000001.png'\n";
+
 // The recording of a script that failed part way is a fragment: it never
 // takes the place of an earlier recording or its side files, in a video or
 // a frames folder. Where no name is taken it is kept, as a stopped one is.
@@ -369,7 +420,8 @@ TEST_F(RecordFinish, AFailedRunKeepsTheEarlierRecording) {
     const fs::path video = folder / "v.mp4";
     if (frames) {
       fs::create_directories(folder / "v_frames");
-      std::ofstream(folder / "v_frames" / "frames.txt") << "earlier list";
+      std::ofstream(folder / "v_frames" / "f000001.png") << "earlier frame";
+      std::ofstream(folder / "v_frames" / "frames.txt") << kEarlierList;
       std::ofstream(folder / "v.srt") << "earlier srt";
     } else {
       plant_earlier(folder);
@@ -385,7 +437,7 @@ TEST_F(RecordFinish, AFailedRunKeepsTheEarlierRecording) {
                                   " and its side files are left as they were");
     EXPECT_EQ(files_in(folder), before);
     if (frames) {
-      EXPECT_EQ(read_text(folder / "v_frames" / "frames.txt"), "earlier list");
+      EXPECT_EQ(read_text(folder / "v_frames" / "frames.txt"), kEarlierList);
       EXPECT_EQ(read_text(folder / "v.srt"), "earlier srt");
     } else {
       EXPECT_EQ(folder_files(folder), kEarlier);

@@ -152,7 +152,8 @@ TEST_F(RecordFullDisk, FramesRecording) {
   const fs::path folder = disk.folder() / "v_frames";
   fs::create_directories(folder);
   testing::write_bytes(folder / "f000001.png", noise(5'000, 2));
-  testing::write_bytes(folder / "frames.txt", "ffconcat version 1.0\nfile 'f000001.png'\n");
+  testing::write_bytes(folder / "frames.txt",
+                       "ffconcat version 1.0\nfile 'f000001.png'\nduration 0.100000\nfile 'f000001.png'\n");
   testing::write_bytes(disk.folder() / "v.srt", "1\n00:00:00,000 --> 00:00:01,000\nEarlier.\n\n");
   const std::map<std::string, std::string> earlier = tree(disk.folder());
   Recorder r = started(disk.folder() / "v.mp4", 64, 36, true);

@@ -434,17 +434,8 @@ testing::RunResult run_with_output_on(int out_fd, const std::vector<std::string>
   posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, out_fd, 1);
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::vector<std::string> argv_text{ZU_PROGRAM_PATH};
-  argv_text.insert(argv_text.end(), args.begin(), args.end());
-  std::vector<char*> argv, envp;
-  for (std::string& a : argv_text) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> env = testing::environment_with({{"XDG_DATA_HOME", data.string()}});
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
   testing::RunResult result;
-  pid_t pid = 0;
-  if (posix_spawn(&pid, ZU_PROGRAM_PATH, &actions, nullptr, argv.data(), envp.data()) == 0) {
+  if (const pid_t pid = spawn_program(data, args, actions); pid > 0) {
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {
     }

@@ -427,10 +427,12 @@ TEST(ProgramCourseOutputs, RefusedBeforeAnythingIsMade) {
 
 // A lesson's run never writes into another lesson's folder, built or not,
 // selected or not: lesson a, whose step writes a state report onto lesson
-// b's video, fails naming both, b's folder stays byte for byte, and the
-// course is not ok. Headless, as a course runs on a machine without a
-// display: the course's outputs reach the lesson's run through its virtual
-// display.
+// b's video, is refused before it runs (the file lies outside its folder),
+// b's folder stays byte for byte, and the course is not ok. Lesson c's
+// step names a file the course writes in c's own folder, its metadata:
+// its run fails the step naming both. Headless, as a course runs on a
+// machine without a display: the course's outputs reach the lesson's run
+// through its virtual display.
 TEST(ProgramCourseOutputs, ALessonNeverWritesIntoAnotherLessonsFolder) {
   if (!answers({"xvfb-run", "--help"})) GTEST_SKIP() << "xvfb-run is not installed";
   const TestFolder data("zu-course-other-lesson");
@@ -440,30 +442,38 @@ TEST(ProgramCourseOutputs, ALessonNeverWritesIntoAnotherLessonsFolder) {
   std::ofstream(data / "course.json") << R"({"defaults": {"size": "640x480"}, "lessons": [
       {"id": "a", "steps": [)" << quoted("state " + (out / "b" / "b.mp4").string())
                                       << R"(]},
-      {"id": "b", "steps": [)" << kCaption << "]}]}";
+      {"id": "b", "steps": [)" << kCaption << R"(]},
+      {"id": "c", "steps": [)" << kCaption << R"(, "state c.metadata.json"]}]})";
   const std::map<std::string, std::string> lesson_b = tree_of(out / "b");
   const ProgramRun run = run_to_end(
-      data, {"--course", (data / "course.json").string(), "--out", out.string(), "--headless", "--only", "a"}, {},
+      data, {"--course", (data / "course.json").string(), "--out", out.string(), "--headless", "--only", "a", "--only",
+             "c"},
+      {},
       {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"ZUMIRA_FFMPEG", same_video_encoder(data)}});
   EXPECT_EQ(run.status, 1) << run.out << run.err;
-  ASSERT_EQ(run.replies.size(), 2u) << run.out;
-  const std::string error = run.replies[0].string_member("error");
-  EXPECT_TRUE(error.starts_with("lesson a: step ")) << error;
-  EXPECT_NE(error.find("(could not write " + (out / "b" / "b.mp4").string() + ": it is in " + (out / "b").string() +
-                       ", the folder of lesson b of this run); the log is " + (out / "a" / "a.log.jsonl").string()),
+  ASSERT_EQ(run.replies.size(), 3u) << run.out;
+  EXPECT_EQ(run.replies[0].string_member("error"),
+            "lesson a: step 1: state " + (out / "b" / "b.mp4").string() + " (could not write " +
+                (out / "b" / "b.mp4").string() + ": it is outside " + (out / "a").string() +
+                ", the folder of this lesson, where all it writes lies)");
+  const std::string error = run.replies[1].string_member("error");
+  EXPECT_TRUE(error.starts_with("lesson c: step ")) << error;
+  EXPECT_NE(error.find("(could not write " + (out / "c" / "c.metadata.json").string() +
+                       ": it is the metadata of lesson c of this run); the log is " +
+                       (out / "c" / "c.log.jsonl").string()),
             std::string::npos)
       << error;
-  EXPECT_EQ(json_write(*run.replies[1].find("ok")), "false");
+  EXPECT_EQ(json_write(*run.replies[2].find("ok")), "false");
   EXPECT_EQ(tree_of(out / "b"), lesson_b) << "lesson b's folder, byte for byte";
 }
 
 // Every other output of a course is kept from its lessons, in a course run
-// from a copy of the program: a lesson's own subtitles, course.json, the
-// clip cache and, by the name it would take there, the thumbnail the
-// course draws fail the lesson's step naming both; the program's copy is
-// an input, and the lesson's run naming it is refused before its window
-// opens, the message on the error stream. A lesson whose files' names are
-// too long fails without leaving a folder.
+// from a copy of the program: a lesson's own subtitles and, by the name it
+// would take there, the thumbnail the course draws fail the lesson's step
+// naming both; course.json, the clip cache and the program's copy (an
+// input) lie outside the lesson's folder, and a step naming them refuses
+// the lesson before it runs. A lesson whose files' names are too long
+// fails without leaving a folder.
 TEST(ProgramCourseOutputs, EveryOtherOutputOfTheCourseIsKept) {
   const TestFolder data("zu-course-outputs");
   fs::create_directories(data / "built");
@@ -481,10 +491,14 @@ TEST(ProgramCourseOutputs, EveryOtherOutputOfTheCourseIsKept) {
       {"own", "state " + (out / "own" / "own.srt").string(),
        "could not write " + (out / "own" / "own.srt").string() + ": it is the subtitles of lesson own of this run"},
       {"summary", "state " + (out / "course.json").string(),
-       "could not write " + (out / "course.json").string() + ": it is the course summary of this run"},
+       "(could not write " + (out / "course.json").string() + ": it is outside " + (out / "summary").string() +
+           ", the folder of this lesson, where all it writes lies)"},
       {"clips", "state " + clip.string(),
-       "could not write " + clip.string() + ": it is in " + (out / "tts-cache").string() + ", the clip cache of this run"},
-      {"program", "state " + own.string(), "lesson program: the script did not finish (exit status: 2)"},
+       "(could not write " + clip.string() + ": it is outside " + (out / "clips").string() +
+           ", the folder of this lesson, where all it writes lies)"},
+      {"program", "state " + own.string(),
+       "(could not write " + own.string() + ": it is outside " + (out / "program").string() +
+           ", the folder of this lesson, where all it writes lies)"},
       {"thumb", "screenshot thumb.thumbnail.png",
        "could not write " + (out / "thumb" / "thumb.thumbnail.png").string() +
            ": it is the thumbnail of lesson thumb of this run"},
@@ -499,9 +513,6 @@ TEST(ProgramCourseOutputs, EveryOtherOutputOfTheCourseIsKept) {
       copy.string(), {"--course", (data / "course.json").string(), "--out", out.string()},
       testing::environment_with({{"XDG_DATA_HOME", data.string()}, {"ZUMIRA_FFMPEG", same_video_encoder(data)}}));
   EXPECT_EQ(run.status, 1) << run.err;
-  EXPECT_NE(run.err.find("could not write " + own.string() + ": it is " + own.string() + ", which this run reads\n"),
-            std::string::npos)
-      << run.err;
   const std::vector<JsonValue> lines = reply_lines(run.out);
   ASSERT_EQ(lines.size(), std::size(rows) + 1) << run.out;
   for (std::size_t i = 0; i < std::size(rows); ++i) {
@@ -513,6 +524,7 @@ TEST(ProgramCourseOutputs, EveryOtherOutputOfTheCourseIsKept) {
   EXPECT_FALSE(fs::exists(clip));
   EXPECT_FALSE(fs::exists(out / "thumb" / "thumb.thumbnail.png"));
   EXPECT_FALSE(fs::exists(out / long_id)) << "a failed lesson leaves no folder it made";
+  for (const char* refused : {"summary", "clips", "program"}) EXPECT_FALSE(fs::exists(out / refused));
   const JsonRead summary = json_parse(testing::read_text(out / "course.json"));
   ASSERT_TRUE(summary.ok());
   EXPECT_NE(summary.value().find("lessons"), nullptr) << "course.json is the course's summary";
@@ -664,17 +676,8 @@ std::pair<int, std::string> run_with_streams(const std::vector<std::string>& arg
   if (close_out) posix_spawn_file_actions_addclose(&actions, 1);
   else posix_spawn_file_actions_adddup2(&actions, out_fd, 1);
   posix_spawn_file_actions_adddup2(&actions, err_fd >= 0 ? err_fd : err[1], 2);
-  std::vector<std::string> argv_text{ZU_PROGRAM_PATH};
-  argv_text.insert(argv_text.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : argv_text) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> env_text = testing::environment_with({{"XDG_DATA_HOME", data.string()}});
-  std::vector<char*> envp;
-  for (std::string& e : env_text) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  pid_t pid = -1;
-  EXPECT_EQ(posix_spawn(&pid, ZU_PROGRAM_PATH, &actions, nullptr, argv.data(), envp.data()), 0);
+  const pid_t pid = spawn_program(data, args, actions);
+  EXPECT_GT(pid, 0);
   posix_spawn_file_actions_destroy(&actions);
   ::close(err[1]);
   std::string said;

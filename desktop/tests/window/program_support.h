@@ -120,6 +120,27 @@ struct ProgramRun : testing::RunResult {
   return run;
 }
 
+// The program started with `args`, its standard streams as `actions` sets
+// them, `data` as its data folder and the environment changed by `env`
+// besides: its process id, -1 when it could not start.
+[[maybe_unused]] pid_t spawn_program(const fs::path& data, const std::vector<std::string>& args,
+                                     const posix_spawn_file_actions_t& actions,
+                                     std::map<std::string, std::optional<std::string>> env = {}) {
+  std::vector<std::string> argv_text{ZU_PROGRAM_PATH};
+  argv_text.insert(argv_text.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : argv_text) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  env["XDG_DATA_HOME"] = data.string();
+  std::vector<std::string> env_text = testing::environment_with(env);
+  std::vector<char*> envp;
+  for (std::string& e : env_text) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, ZU_PROGRAM_PATH, &actions, nullptr, argv.data(), envp.data()) != 0) return -1;
+  return pid;
+}
+
 Window find_window(Display* d, Window w, const char* title) {
   char* name = nullptr;
   if (XFetchName(d, w, &name) != 0 && name != nullptr) {
