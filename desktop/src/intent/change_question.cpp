@@ -78,7 +78,9 @@ struct SaidChange {
   Clause amount;  // the amount and the word of its change ("50 m further out")
 };
 
-std::optional<SaidChange> change_at(Words words, std::size_t i, const SpokenNumber& n) {
+// `from`: where the words of this change may start (after the change said
+// before it).
+std::optional<SaidChange> change_at(Words words, std::size_t i, const SpokenNumber& n, std::size_t from) {
   const std::size_t end = i + n.words;
   const bool another = after_another(words, i);
   if (!another && !comparative_at(words, end)) return std::nullopt;
@@ -92,11 +94,13 @@ std::optional<SaidChange> change_at(Words words, std::size_t i, const SpokenNumb
     c.to = end + 1;
     if (c.to < words.size() && is_one_of(kParticles, words[c.to].lower)) c.amount.push_back(words[c.to++]);
   }
-  // The name before the amount, over the words that link it ("the well is").
+  // The name before the amount, over the words that link it ("the well
+  // is"); "after another 6 hours" is said of no thing.
   std::size_t k = another ? i - 2 : i;
-  while (k > 0 && is_one_of(kLinks, words[k - 1].lower)) --k;
+  while (!another && k > from && is_one_of(kLinks, words[k - 1].lower)) --k;
   std::size_t start = k;
-  while (start > 0 && k - start < kNameWords && !is_one_of(kNameStarts, words[start - 1].lower)) --start;
+  while (!another && start > from && k - start < kNameWords && !is_one_of(kNameStarts, words[start - 1].lower))
+    --start;
   c.name.assign(words.begin() + static_cast<std::ptrdiff_t>(start), words.begin() + static_cast<std::ptrdiff_t>(k));
   c.from = start;
   if (c.from > 0 && is_one_of(kOpeners, words[c.from - 1].lower)) --c.from;
@@ -126,10 +130,11 @@ QuestionChanges changes_in_question(Words words, const SentenceContext& context)
   out.used.assign(words.size(), false);
   if (context.inputs.empty()) return out;
   SentenceContext after = context;
+  std::size_t last_end = 0;
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::optional<SpokenNumber> n = amount_at(words, i);
     if (!n) continue;
-    const std::optional<SaidChange> said = change_at(words, i, *n);
+    const std::optional<SaidChange> said = change_at(words, i, *n, last_end);
     if (!said) {
       i += n->words - 1;
       continue;
@@ -163,9 +168,12 @@ QuestionChanges changes_in_question(Words words, const SentenceContext& context)
       return out;
     }
     play_action(after, *set);
+    // Each change names its own input: none is "it" of the one before.
+    after.last_set_input.reset();
     out.sets.push_back(*set);
     std::fill(out.used.begin() + static_cast<std::ptrdiff_t>(from),
               out.used.begin() + static_cast<std::ptrdiff_t>(said->to), true);
+    last_end = said->to;
     i = said->to - 1;
   }
   return out;

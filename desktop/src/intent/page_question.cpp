@@ -666,6 +666,18 @@ std::variant<std::optional<std::string>, SentenceMessage> target_on_page(Words w
                                      input_symbol_list(context.inputs))};
 }
 
+// The words as written: a mark of punctuation stands against the word
+// before it ("200 m?"), as the question reader reads a question typed.
+std::string written_text(Words words) {
+  std::string out;
+  for (const SentenceWord& w : words) {
+    const bool mark = w.typed == "?" || w.typed == "," || w.typed == "!" || w.typed == ";";
+    if (!out.empty() && !mark) out += ' ';
+    out += w.typed;
+  }
+  return out;
+}
+
 // The words less those marked.
 Clause unmarked(Words words, const std::vector<bool>& marked) {
   Clause out;
@@ -762,7 +774,7 @@ ReaderOutcome question_on_page(std::string_view sentence, Words words, const Sen
                                        "nothing was changed",
                                        std::string(trim_white_space(sentence))));
   const bool whole = changes.sets.empty() && own.sets.empty();
-  const std::string rest_text = join_typed(rest);
+  const std::string rest_text = written_text(rest);
   const CandidateReading reading = reading_on(*page, whole ? sentence : std::string_view(rest_text));
   std::vector<action::Set> sets = changes.sets;
   for (const ReadInput& r : own.sets)
