@@ -179,6 +179,11 @@ QuestionChanges changes_in_question(Words words, const SentenceContext& context)
   return out;
 }
 
+bool amount_of_change_at(Words words, std::size_t at) {
+  const std::optional<SpokenNumber> n = spoken_number(words, at);
+  return n && (comparative_at(words, at + n->words) || after_another(words, at));
+}
+
 bool says_an_amount_of_change(Words words) {
   const bool taken_from = has_word_of(words, kTakenFrom);
   for (std::size_t i = 0; i < words.size(); ++i) {

@@ -35,4 +35,8 @@ QuestionChanges changes_in_question(Words words, const SentenceContext& context)
 // out", "add 20 L/s to", "after another 6 hours"), read or not.
 bool says_an_amount_of_change(Words words);
 
+// Whether the number at `at` is an amount the word after it changes by
+// ("50 m further out", "6 hours later", "20 L/s more"): no value of its own.
+bool amount_of_change_at(Words words, std::size_t at);
+
 } // namespace zu::desktop::intent

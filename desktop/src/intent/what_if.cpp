@@ -15,6 +15,7 @@
 #include "data/model_card.h"
 #include "intent/admissible.h"
 #include "intent/change_input.h"
+#include "intent/change_question.h"
 #include "intent/input_names.h"
 #include "intent/input_sentences.h"
 #include "intent/interpret.h"
@@ -117,6 +118,8 @@ constexpr std::size_t kNameWords = 6;
 ReaderOutcome result_statement(Words words, const SentenceContext& context, const std::vector<InputView>& results) {
   for (std::size_t link = 1; link < words.size(); ++link) {
     if (!is_one_of(kLinkWords, words[link].lower) || !starts_value_phrase(words, link + 1)) continue;
+    // "what would s be 25 m further out": an amount of change, no value.
+    if (amount_of_change_at(words, link + 1)) continue;
     std::size_t end = link;
     while (end > 0 && is_one_of(kModalWords, words[end - 1].lower)) --end;
     // The names that end at the link, shortest first: any of them that
