@@ -49,22 +49,9 @@ constexpr std::size_t kQuestionsPerPage = 8;
 #endif
 constexpr std::size_t kQuestionsPerPageAll = 40;
 
-bool sweep_all() {
-  const char* sweep = std::getenv("ZU_SWEEP");
-  return sweep != nullptr && std::string_view(sweep) == "all";
-}
+bool sweep_all() { return testing::sweep_all_pages(); }
 
-std::vector<std::string> pages() {
-  std::vector<std::string> keys;
-  for (const IndexModel& m : load_model_index())
-    for (const IndexTopic& t : m.topics)
-      for (const IndexEntry& c : t.caps) keys.push_back(c.id);
-  if (sweep_all()) return keys;
-  std::mt19937 rng(20260163);
-  std::shuffle(keys.begin(), keys.end(), rng);
-  keys.resize(std::min(keys.size(), kSamplePages));
-  return keys;
-}
+std::vector<std::string> pages() { return testing::sweep_pages(20260163, kSamplePages); }
 
 // What one part of a question says, and what it must come to.
 enum class Part { Value, More, Less, OtherThing, SecondValue };
