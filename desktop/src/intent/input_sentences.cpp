@@ -342,6 +342,8 @@ std::optional<std::size_t> page_input_setting(Words words, const SentenceContext
       if (phrase.empty()) continue;
       const InputMatch match = match_input(context.inputs, phrase);
       if (!match.fits_several() && !(match.found() && gives_a_value(*match.input, words.subspan(s + 1)))) continue;
+      // The words before it are its name too ("Manning n = 0.015"), no verb.
+      if (match.found() && match_input(context.inputs, words.first(s)).input == match.input) continue;
       if (std::any_of(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(s), asks)) return std::nullopt;
       return t;
     }

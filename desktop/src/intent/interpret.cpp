@@ -377,7 +377,7 @@ FollowHints follow_hints(Words clause, const SentenceContext& context) {
 // Whether some clause gives an input of the open page a value: the
 // sentence is about the page, never a question that would leave it, unless
 // its own question mark makes it one.
-bool sets_the_page(Words words, const std::vector<Clause>& clauses, const SentenceContext& context) {
+bool sets_the_page(Words words, std::span<const Clause> clauses, const SentenceContext& context) {
   if (context.inputs.empty() || has_word_of(words, kQuestionMark)) return false;
   for (const Clause& c : clauses)
     if (page_input_setting(c, context)) return true;
@@ -543,7 +543,13 @@ SentenceOutcome interpret_sentence(std::string_view sentence, SentenceContext co
     ClaimedBy by = ClaimedBy::Other;
     ReaderOutcome outcome = read_clause(clauses[i], &later, i, i + 1 < clauses.size(), context, lookups, &by);
     if (!outcome) {
-      if (asked_as_question(words, i > 0) && !sets_the_page(words, clauses, context)) return ask(trimmed, words, context);
+      // Only the first clause can hold the verb of a setting the reader
+      // could not follow ("sett t to 3 hours"): the clauses after it of a
+      // question in its documented form ("Thiem confined transmissivity
+      // with pumping rate = 2500 m^3/d, first distance = 15 m, ...") name
+      // their inputs with words of their own.
+      if (asked_as_question(words, i > 0) && !sets_the_page(words, std::span(clauses).first(1), context))
+        return ask(trimmed, words, context);
       // Only a refusal looks for the word: a question never pays for it.
       SentenceContext scratch = context;
       const ClauseRead read = [&](Words c) { return clause_reading(c, scratch, context, lookups); };

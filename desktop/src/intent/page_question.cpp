@@ -547,19 +547,24 @@ CandidateReading reading_on(const OpenPage& page, std::string_view text) {
   return bind_values(*page.model, *question_index(*page.model), *page.capability, tokenize_question(text));
 }
 
-// The question reader's reading of the question against every page, where
-// it reads it onto another page than `key`.
-std::optional<Reading> reading_elsewhere(std::string_view sentence, std::string_view key) {
+// The question reader's reading of the question against every page (by
+// its documented questions first): the page it reads the question onto.
+std::optional<Reading> reading_of_question(std::string_view sentence) {
   AskedQuestion asked = read_asked_question(sentence);
   auto* reading = std::get_if<Reading>(&asked);
-  if (reading == nullptr || reading->capability.key == key) return std::nullopt;
+  if (reading == nullptr) return std::nullopt;
   return std::move(*reading);
 }
 
-// Whether that page answers the question with every value it states: only
-// then may a question that states values leave the page it was asked on.
-bool answered_there(const std::optional<Reading>& other) {
-  return other && other->outcome == Outcome::Solved && other->has_answer;
+// Whether the reading's page answers the question with every value it
+// states: only then may a question that states values leave the page it
+// was asked on, or be read onto it by its documented form.
+bool answered_there(const std::optional<Reading>& reading) {
+  return reading && reading->outcome == Outcome::Solved && reading->has_answer;
+}
+
+bool elsewhere(const std::optional<Reading>& reading, std::string_view key) {
+  return reading && reading->capability.key != key;
 }
 
 // Words that ask, wherever they stand, and the verbs a request to compute
@@ -795,8 +800,20 @@ ReaderOutcome question_on_page(std::string_view sentence, Words words, const Sen
   const bool placed_all = reading.unread == 0 && reading.value_doubts == 0;
   const std::optional<std::vector<ReadInput>> read = reader_sets(reading, context);
   if (!placed_all || !read) {
-    const std::optional<Reading> other = whole ? reading_elsewhere(sentence, page->key) : std::nullopt;
-    if (answered_there(other)) return std::nullopt;
+    const std::optional<Reading> whole_reading = whole ? reading_of_question(sentence) : std::nullopt;
+    if (answered_there(whole_reading)) {
+      if (elsewhere(whole_reading, page->key)) return std::nullopt;
+      // Read onto this page by the question reader's documented questions
+      // ("... with pipe list = [1-2, 2-3, ...]"): its values, as it reads
+      // them, set here.
+      for (const ReadInput& r : whole_reading->inputs)
+        sets.push_back(
+            action::Set{r.symbol, r.value, r.unit.empty() ? std::nullopt : std::optional<std::string>(r.unit)});
+      if (std::optional<SentenceMessage> twice = two_values(sets, context)) return SentenceOutcome{*twice};
+      if (!asks_something(words)) return answered_with(sets, std::nullopt, context);
+      return answered_with(sets, whole_reading->target, context, difference);
+    }
+    const std::optional<Reading> other = elsewhere(whole_reading, page->key) ? whole_reading : std::nullopt;
     std::vector<action::Set> named = sets;
     for (const ReadInput& r : read.value_or(std::vector<ReadInput>()))
       named.push_back(action::Set{r.symbol, r.value, r.unit.empty() ? std::nullopt : std::optional<std::string>(r.unit)});
@@ -813,7 +830,8 @@ ReaderOutcome question_on_page(std::string_view sentence, Words words, const Sen
   if (!asks_something(words)) return answered_with(sets, std::nullopt, context);
   const auto target = target_on_page(question, context, reading);
   if (const auto* refused = std::get_if<SentenceMessage>(&target)) {
-    const std::optional<Reading> other = whole ? reading_elsewhere(sentence, page->key) : std::nullopt;
+    std::optional<Reading> other = whole ? reading_of_question(sentence) : std::nullopt;
+    if (!elsewhere(other, page->key)) other.reset();
     if (answered_there(other)) return std::nullopt;
     return message_outcome(refused->text + another_page_note(other, sentence, context, page->key));
   }

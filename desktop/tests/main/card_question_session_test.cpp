@@ -3,8 +3,9 @@
 // Every capability's card question ("Critical depth in a rectangular
 // channel with discharge = 8 m^3/s and width = 3 m.") typed where no page is
 // open is a question: read as the question reader reads it, never refused
-// as the name of an input of a page that is not there. On the sentence
-// layer every question of the card; in a control session every one through
+// as the name of an input of a page that is not there; typed on its own
+// page, its values are set there. On the sentence layer every question of
+// the card, on the home view and on its page; in a control session every one through
 // "plan", and a seeded sample through "do", each opening the page it is
 // the question of (ZU_CARD_QUESTIONS=all runs all of them, the run
 // counted in the closing note of the change).
@@ -65,6 +66,20 @@ TEST_F(CardQuestionSession, EveryCardQuestionOnTheHomeViewIsAQuestion) {
     ASSERT_NE(ask, nullptr) << key << ": " << action::describe_action(plan->actions.front());
     EXPECT_EQ(ask->question, question) << key;
   }
+  // On its own page: its values set there and the page's answer said, the
+  // page never left.
+  for (const auto& [key, question] : questions) {
+    const JsonValue page = send("open civil_engineering/" + key).state;
+    const intent::SentenceOutcome o = intent::interpret_sentence(question, page);
+    const auto* plan = std::get_if<intent::SentencePlan>(&o);
+    ASSERT_NE(plan, nullptr) << key << ": " << std::get<intent::SentenceMessage>(o).text;
+    ASSERT_FALSE(plan->actions.empty()) << key;
+    for (const action::Action& a : plan->actions)
+      EXPECT_TRUE(std::holds_alternative<action::Set>(a) || std::holds_alternative<action::Compute>(a))
+          << key << ": " << action::describe_action(a);
+    EXPECT_TRUE(plan->say.has_value()) << key;
+  }
+  send("home");
   // "plan" on the home view: the one ask, nothing run.
   for (const auto& [key, question] : questions) {
     const testing::LineReplies got = send("plan " + question);
