@@ -20,6 +20,7 @@
 
 #include "control_session_support.h"
 #include "data/model_card.h"
+#include "intent/capability_lookups.h"
 #include "intent/interpret.h"
 
 namespace zu::desktop {
@@ -69,7 +70,8 @@ TEST_F(CardQuestionSession, EveryCardQuestionOnTheHomeViewIsAQuestion) {
   // On its own page: its values set there and the page's answer said, the
   // page never left.
   for (const auto& [key, question] : questions) {
-    const JsonValue page = send("open civil_engineering/" + key).state;
+    intent::SentenceContext page;
+    intent::resolve_capability_path(page, kCivilModelId, key);
     const intent::SentenceOutcome o = intent::interpret_sentence(question, page);
     const auto* plan = std::get_if<intent::SentencePlan>(&o);
     ASSERT_NE(plan, nullptr) << key << ": " << std::get<intent::SentenceMessage>(o).text;
@@ -79,7 +81,6 @@ TEST_F(CardQuestionSession, EveryCardQuestionOnTheHomeViewIsAQuestion) {
           << key << ": " << action::describe_action(a);
     EXPECT_TRUE(plan->say.has_value()) << key;
   }
-  send("home");
   // "plan" on the home view: the one ask, nothing run.
   for (const auto& [key, question] : questions) {
     const testing::LineReplies got = send("plan " + question);
