@@ -671,6 +671,11 @@ std::variant<std::optional<std::string>, SentenceMessage> target_on_page(Words w
                                      input_symbol_list(context.inputs))};
 }
 
+// A value read as the set that puts it on its input.
+action::Set set_of(const ReadInput& r) {
+  return action::Set{r.symbol, r.value, r.unit.empty() ? std::nullopt : std::optional<std::string>(r.unit)};
+}
+
 // The words as written: a mark of punctuation stands against the word
 // before it ("200 m?"), as the question reader reads a question typed.
 std::string written_text(Words words) {
@@ -782,8 +787,7 @@ ReaderOutcome question_on_page(std::string_view sentence, Words words, const Sen
   const std::string rest_text = written_text(rest);
   const CandidateReading reading = reading_on(*page, whole ? sentence : std::string_view(rest_text));
   std::vector<action::Set> sets = changes.sets;
-  for (const ReadInput& r : own.sets)
-    sets.push_back(action::Set{r.symbol, r.value, r.unit.empty() ? std::nullopt : std::optional<std::string>(r.unit)});
+  for (const ReadInput& r : own.sets) sets.push_back(set_of(r));
   const std::vector<StatedNumber> numbers = stated_numbers(rest, context);
   // What the question asks, without the words of more or less.
   const Difference difference = difference_asked(words);
@@ -806,21 +810,18 @@ ReaderOutcome question_on_page(std::string_view sentence, Words words, const Sen
       // Read onto this page by the question reader's documented questions
       // ("... with pipe list = [1-2, 2-3, ...]"): its values, as it reads
       // them, set here.
-      for (const ReadInput& r : whole_reading->inputs)
-        sets.push_back(
-            action::Set{r.symbol, r.value, r.unit.empty() ? std::nullopt : std::optional<std::string>(r.unit)});
+      for (const ReadInput& r : whole_reading->inputs) sets.push_back(set_of(r));
       if (std::optional<SentenceMessage> twice = two_values(sets, context)) return SentenceOutcome{*twice};
       if (!asks_something(words)) return answered_with(sets, std::nullopt, context);
       return answered_with(sets, whole_reading->target, context, difference);
     }
     const std::optional<Reading> other = elsewhere(whole_reading, page->key) ? whole_reading : std::nullopt;
     std::vector<action::Set> named = sets;
-    for (const ReadInput& r : read.value_or(std::vector<ReadInput>()))
-      named.push_back(action::Set{r.symbol, r.value, r.unit.empty() ? std::nullopt : std::optional<std::string>(r.unit)});
-    return message_outcome(not_placed_text(words, rest, reading, named, context) + another_page_note(other, sentence, context, page->key));
+    for (const ReadInput& r : read.value_or(std::vector<ReadInput>())) named.push_back(set_of(r));
+    return message_outcome(not_placed_text(words, rest, reading, named, context) +
+                           another_page_note(other, sentence, context, page->key));
   }
-  for (const ReadInput& r : *read)
-    sets.push_back(action::Set{r.symbol, r.value, r.unit.empty() ? std::nullopt : std::optional<std::string>(r.unit)});
+  for (const ReadInput& r : *read) sets.push_back(set_of(r));
   // A number the reader took for no value of the page.
   if (sets.empty()) return message_outcome(not_placed_text(words, rest, reading, sets, context));
   if (std::optional<SentenceMessage> twice = two_values(sets, context)) return SentenceOutcome{*twice};
