@@ -132,7 +132,7 @@ constexpr std::array kFillers{
     "more"sv,   "less"sv,     "than"sv,     "is"sv,      "be"sv,       "should"sv,  "turn"sv,    "go"sv,
     "push"sv,   "pull"sv,     "can"sv,      "you"sv,     "would"sv,    "could"sv,   "get"sv,     "rather"sv,
     "somewhat"sv, "even"sv,   "percent"sv,  "%"sv,       "factor"sv,   "fold"sv,    "away"sv,    "off"sv,
-    "x"sv,      "move"sv,     "shift"sv,    "out"sv,
+    "x"sv,      "move"sv,     "shift"sv,    "out"sv,      "bring"sv,
 };
 
 bool is_factor_word(std::string_view lower) {
@@ -402,6 +402,47 @@ InputMatch match_named(const std::vector<InputView>& inputs, const Clause& name,
   return m;
 }
 
+// Words that name a flow, and the unit of its quantity: "add 20 L/s to the
+// flow" names the discharge of a pipe's page.
+constexpr std::array kFlowNames{"flow"sv, "discharge"sv};
+
+// The one number input of the page that takes the quantity of `unit`.
+const InputView* only_input_of_quantity(const std::vector<InputView>& inputs, const SpokenNumber& quantity) {
+  const InputView* found = nullptr;
+  for (const InputView& in : inputs) {
+    if (!takes_quantity_of(in, quantity)) continue;
+    if (found != nullptr) return nullptr;
+    found = &in;
+  }
+  return found;
+}
+
+// The input a name of a quantity says where no input's meaning holds it:
+// "the flow" is the one input of the page in a unit of flow.
+const InputView* input_of_quantity_named(const std::vector<InputView>& inputs, const Clause& name) {
+  const std::vector<std::string> words = content_words(word_texts(name));
+  if (words.empty() || !std::all_of(words.begin(), words.end(), [](const std::string& w) {
+        return is_one_of(kFlowNames, w);
+      }))
+    return nullptr;
+  SpokenNumber flow;
+  flow.value = 1.0;
+  flow.unit = "m^3/s";
+  return only_input_of_quantity(inputs, flow);
+}
+
+// The one input a change with no name changes: the one its measure names
+// ("50 m further out" is the distance, "6 hours later" the time), else the
+// one input of its amount's quantity ("20 L/s more").
+const InputView* unnamed_change_input(const std::vector<InputView>& inputs, const Measure* measure,
+                                      const std::optional<SpokenNumber>& amount) {
+  if (measure != nullptr)
+    for (std::string_view noun : measure->names)
+      if (const InputView* only = only_measure(inputs, noun)) return only;
+  if (amount && amount->unit && *amount->unit != "%") return only_input_of_quantity(inputs, *amount);
+  return nullptr;
+}
+
 // The input to change, or (when there is none) what the clause comes to
 // instead: nothing, a question which input, no such input, or closing the
 // enlarged figure.
@@ -422,6 +463,12 @@ ChangedInput changed_input(Words words, const SentenceContext& context, const Ch
   if (match.found()) return {match.input, std::nullopt};
   if (context.last_set_input && (candidates.empty() || reference))
     return {input_named(context, *context.last_set_input), std::nullopt};
+  // A change of a measure or by an amount with no name: "50 m further
+  // out", "6 hours later", "20 L/s more".
+  if (candidates.empty() && !reference && !said.factor)
+    if (const InputView* only = unnamed_change_input(context.inputs, read.measure, read.number))
+      return {only, std::nullopt};
+  if (const InputView* flow = input_of_quantity_named(context.inputs, candidates)) return {flow, std::nullopt};
   if (!(reference && !candidates.empty())) {
     // "make it smaller" with nothing set and a figure enlarged.
     if (reference && !read.number && context.enlarged_figure && said.down)

@@ -32,7 +32,10 @@ InputMatch match_input(const std::vector<InputView>& inputs, Words phrase) {
   if (inputs.empty() || phrase.empty()) return {};
   const std::vector<std::string> stems = flat_hyphen_stems(content_words(word_texts(phrase)));
   // By symbol. The first word that names a symbol decides; the other words
-  // must then describe that input, or the phrase names something else.
+  // must then describe that input, or the phrase names something else:
+  // another input whose meaning says every word, the symbol's among them
+  // ("the interval between offsets" beside the input "offsets"), else none.
+  bool symbol_named = false;
   for (const SentenceWord& word : phrase) {
     for (const InputView& input : inputs) {
       if (!names_symbol(word, input)) continue;
@@ -42,8 +45,10 @@ InputMatch match_input(const std::vector<InputView>& inputs, Words phrase) {
         return s == own || s == "input" || s == "value" || contains(meaning, s);
       });
       if (belongs) return {&input, {}};
-      return {};
+      symbol_named = true;
+      break;
     }
+    if (symbol_named) break;
   }
   // By meaning, from the content words; filler words alone name nothing.
   if (stems.empty()) return {};
@@ -62,6 +67,11 @@ InputMatch match_input(const std::vector<InputView>& inputs, Words phrase) {
   }
   // One meaning that fits, else the one that fits exactly, else a question.
   if (fitting.empty()) return {};
+  if (symbol_named) {
+    if (fitting.size() == 1) return {fitting.front(), {}};
+    if (exact_count == 1) return {exact, {}};
+    return {};
+  }
   if (fitting.size() == 1) return {fitting.front(), {}};
   if (exact_count == 1) return {exact, {}};
   std::vector<std::string> labels;

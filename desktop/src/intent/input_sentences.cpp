@@ -342,6 +342,8 @@ std::optional<std::size_t> page_input_setting(Words words, const SentenceContext
       if (phrase.empty()) continue;
       const InputMatch match = match_input(context.inputs, phrase);
       if (!match.fits_several() && !(match.found() && gives_a_value(*match.input, words.subspan(s + 1)))) continue;
+      // The words before it are its name too ("Manning n = 0.015"), no verb.
+      if (match.found() && match_input(context.inputs, words.first(s)).input == match.input) continue;
       if (std::any_of(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(s), asks)) return std::nullopt;
       return t;
     }
@@ -379,8 +381,8 @@ ReaderOutcome set_input_clause(Words words, const SentenceContext& context, bool
       phrase.push_back(w);
   // A clause that goes on from an earlier set ("… and the width to 2 ft")
   // sets as that one did, though it repeats no verb.
-  const bool setting = verb || (*p > 0 && words[*p - 1].lower == "=") ||
-                       (*p > 0 && words[*p - 1].lower == "to" && context.last_set_input.has_value());
+  const bool goes_on = *p > 0 && words[*p - 1].lower == "to" && context.last_set_input.has_value();
+  const bool setting = verb || (*p > 0 && words[*p - 1].lower == "=") || goes_on;
   // The value read whole, to the end of the clause: "put 150 in R1" sets
   // nothing, and arithmetic is computed as written or refused.
   const InputView* named = phrase_input(context, phrase);
@@ -416,7 +418,12 @@ ReaderOutcome set_input_clause(Words words, const SentenceContext& context, bool
     // A value set for a name that is no input: refused with the inputs
     // there are, never read as a question (which would open another page).
     // A name of the window ("set the zoom to 2") is left to its readers.
+    // Without a verb of setting only a name that looks like a symbol
+    // ("XY = 5") is one: "Critical depth in a rectangular channel with
+    // discharge = 8 m^3/s" is a question, which the readers after this one
+    // and the question reader read.
     if (!setting || names_the_window(phrase)) return std::nullopt;
+    if (!verb && !goes_on && !symbol_like_word(phrase)) return std::nullopt;
     // "set H to about 0.3 m": an input named, with a word more that the
     // refusal of the whole sentence names.
     for (const SentenceWord& w : phrase)

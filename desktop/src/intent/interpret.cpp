@@ -246,22 +246,12 @@ bool is_whole_question(Words words) {
 }
 
 // A question for the engine, unless it is about the page on screen: then
-// it sets what it states there and keeps the user's other values. Where
-// that reading places no value, the conditions read as settings of the
-// inputs they name do, or are refused by the input they name.
+// it is read there, each value it states placed on its own input as the
+// question reader places it, or refused with the page as it was. It leaves
+// the page only where it states no value, or where the page the engine
+// reads it onto places every value it states and answers with them.
 SentenceOutcome ask(std::string_view trimmed, Words words, const SentenceContext& context) {
-  const ReaderOutcome on_page = page_question(trimmed, context);
-  std::pair<std::size_t, std::size_t> condition{0, 0};
-  const ReaderOutcome stated = stated_condition(words, context, &condition);
-  // Every value it states placed, or refused by the values it cannot place.
-  if (ReaderOutcome settled = settle_page_question(trimmed, words, context, on_page, stated, condition))
-    return std::move(*settled);
-  // Read whole by the question reader, it may land on this page all the
-  // same: then with every value it states, or refused by those it drops.
-  if (!on_page && !stated)
-    if (ReaderOutcome read = question_reading_on_page(trimmed, words, context)) return std::move(*read);
-  if (stated) return *stated;
-  if (on_page) return *on_page;
+  if (ReaderOutcome on_page = question_on_page(trimmed, words, context)) return std::move(*on_page);
   if (ReaderOutcome unanswered = unanswered_on_page(trimmed, context)) return std::move(*unanswered);
   return plan_outcome({action::Ask{std::string(trimmed)}});
 }
@@ -387,7 +377,7 @@ FollowHints follow_hints(Words clause, const SentenceContext& context) {
 // Whether some clause gives an input of the open page a value: the
 // sentence is about the page, never a question that would leave it, unless
 // its own question mark makes it one.
-bool sets_the_page(Words words, const std::vector<Clause>& clauses, const SentenceContext& context) {
+bool sets_the_page(Words words, std::span<const Clause> clauses, const SentenceContext& context) {
   if (context.inputs.empty() || has_word_of(words, kQuestionMark)) return false;
   for (const Clause& c : clauses)
     if (page_input_setting(c, context)) return true;
@@ -434,10 +424,18 @@ bool leaves_the_values(const action::Action& a) {
          std::holds_alternative<action::Ask>(a) || std::holds_alternative<action::ReadingChoice>(a);
 }
 
-// The sets of each clause that gave the page values, in order.
+// The sets of each clause that gave a page values, in order.
 struct ClauseSets {
   std::string said;
+  std::size_t index = 0;  // the clause's place in the sentence
   std::vector<action::Set> sets;
+};
+
+// A page the sentence acts on: as it stands when the sentence comes to it,
+// and the values its clauses give it.
+struct PageSets {
+  SentenceContext start;
+  std::vector<ClauseSets> clauses;
 };
 
 // A sentence of several actions whose values, all set, turn the page that
@@ -534,16 +532,24 @@ SentenceOutcome interpret_sentence(std::string_view sentence, SentenceContext co
   // The inputs given a value as said, since the last compute: a second
   // value for one of them is refused.
   std::vector<std::string> stated;
-  // The values the clauses give the page the sentence started on, while
-  // it stays there; checked whole against the page's rules at the end.
-  const SentenceContext start = context;
-  std::vector<ClauseSets> page_sets;
-  bool on_start_page = context.view == "capability";
+  // The values the clauses give each page the sentence acts on, page by
+  // page ("open the weir and set H to 0.3 m, then open the manning
+  // rectangular discharge and set n to 5"): each page's checked whole
+  // against its own rules at the end, before anything runs.
+  std::vector<PageSets> pages;
+  if (context.view == "capability") pages.push_back(PageSets{context, {}});
+  bool on_a_page = context.view == "capability";
   for (std::size_t i = 0; i < clauses.size(); ++i) {
     ClaimedBy by = ClaimedBy::Other;
     ReaderOutcome outcome = read_clause(clauses[i], &later, i, i + 1 < clauses.size(), context, lookups, &by);
     if (!outcome) {
-      if (asked_as_question(words, i > 0) && !sets_the_page(words, clauses, context)) return ask(trimmed, words, context);
+      // Only the first clause can hold the verb of a setting the reader
+      // could not follow ("sett t to 3 hours"): the clauses after it of a
+      // question in its documented form ("Thiem confined transmissivity
+      // with pumping rate = 2500 m^3/d, first distance = 15 m, ...") name
+      // their inputs with words of their own.
+      if (asked_as_question(words, i > 0) && !sets_the_page(words, std::span(clauses).first(1), context))
+        return ask(trimmed, words, context);
       // Only a refusal looks for the word: a question never pays for it.
       SentenceContext scratch = context;
       const ClauseRead read = [&](Words c) { return clause_reading(c, scratch, context, lookups); };
@@ -553,9 +559,20 @@ SentenceOutcome interpret_sentence(std::string_view sentence, SentenceContext co
     if (std::holds_alternative<SentenceMessage>(*outcome)) return std::move(*outcome);
     SentencePlan& plan = std::get<SentencePlan>(*outcome);
     if (ReaderOutcome refused = judged_whole(clauses[i], plan, by, context, stated)) return std::move(*refused);
-    for (const action::Action& a : plan.actions) on_start_page = on_start_page && !leaves_the_values(a);
-    if (on_start_page && !sets_of(plan).empty()) page_sets.push_back(ClauseSets{join_typed(clauses[i]), sets_of(plan)});
-    for (const action::Action& a : plan.actions) play_action(context, a, lookups.search);
+    for (const action::Action& a : plan.actions) {
+      if (const auto* set = std::get_if<action::Set>(&a); set != nullptr && on_a_page) {
+        std::vector<ClauseSets>& clauses_of_page = pages.back().clauses;
+        const std::string said = join_typed(clauses[i]);
+        if (clauses_of_page.empty() || clauses_of_page.back().said != said || clauses_of_page.back().index != i)
+          clauses_of_page.push_back(ClauseSets{said, i, {}});
+        clauses_of_page.back().sets.push_back(*set);
+      }
+      play_action(context, a, lookups.search);
+      if (!leaves_the_values(a)) continue;
+      // A page opened: its values are those it opens with.
+      on_a_page = context.view == "capability" && !std::holds_alternative<action::Ask>(a);
+      if (on_a_page) pages.push_back(PageSets{context, {}});
+    }
     for (action::Action& a : plan.actions) whole.actions.push_back(std::move(a));
     if (plan.say && whole.say) whole.say->append(" ").append(*plan.say);
     if (plan.say && !whole.say) whole.say = std::move(plan.say);
@@ -565,7 +582,9 @@ SentenceOutcome interpret_sentence(std::string_view sentence, SentenceContext co
   // A sentence of one action is that action, which the page then refuses
   // by its reason as a value typed in would be.
   if (whole.actions.size() > 1)
-    if (std::optional<SentenceMessage> refused = refused_values(start, page_sets)) return SentenceOutcome{*refused};
+    for (const PageSets& page : pages)
+      if (std::optional<SentenceMessage> refused = refused_values(page.start, page.clauses))
+        return SentenceOutcome{*refused};
   return whole;
 }
 

@@ -13,6 +13,7 @@ constexpr Measure kHeight{{"height", "high", "tall"}};
 constexpr Measure kThickness{{"thickness", "thick", "thickness"}};
 constexpr Measure kSteepness{{"angle", "slope", "steep"}};
 constexpr Measure kDistance{{"distance", "offset", "far"}};
+constexpr Measure kTime{{"time", "duration", "time"}};
 
 struct Entry {
   std::string_view word;
@@ -32,6 +33,8 @@ constexpr std::array kWords{
     // A distance from a thing: "move the well 50 m further out".
     Entry{"far", &kDistance, 0},         Entry{"further", &kDistance, 1},   Entry{"farther", &kDistance, 1},
     Entry{"closer", &kDistance, -1},     Entry{"nearer", &kDistance, -1},
+    // A time from when something began: "6 hours later".
+    Entry{"later", &kTime, 1},           Entry{"earlier", &kTime, -1},      Entry{"sooner", &kTime, -1},
     // The verbs of one measure say its comparative: "widen the channel" is
     // "make the channel wider", "shorten the pipe" the pipe's length less.
     Entry{"widen", &kWidth, 1},          Entry{"broaden", &kWidth, 1},      Entry{"narrow", &kWidth, -1},

@@ -2,8 +2,9 @@
 //
 // "a 3.5 m wide channel", "make b 50 cm wider", "if the pipe were 500 m
 // longer", "twice as deep", "widen the channel", "move the well further
-// out": a word that says which measure of a thing is meant (its width,
-// depth, length, height, thickness, steepness or distance), and for a
+// out", "6 hours later": a word that says which measure of a thing is meant
+// (its width, depth, length, height, thickness, steepness, distance or the
+// time since something began), and for a
 // comparative or a verb of the measure the direction of the change. The readers name the input by
 // the measure's noun beside the words said ("the pipe" and "longer" name
 // the pipe length).

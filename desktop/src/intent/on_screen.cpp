@@ -11,6 +11,7 @@
 #include "intent/compute_phrases.h"
 #include "intent/input_names.h"
 #include "intent/reader_word_sets.h"
+#include "intent/unit_words.h"
 #include "intent/word_filters.h"
 #include "intent/words.h"
 #include "zu/base/text.h"
@@ -239,8 +240,9 @@ constexpr std::array kHowWords{
 
 // Words of "how much" that ask for a flow: "how much water flows", "how
 // much flows over it", "how much comes out".
-constexpr std::array kFlowWords{"water"sv, "flow"sv,  "flows"sv, "flowing"sv, "comes"sv,
-                                "come"sv,  "goes"sv,  "go"sv,    "runs"sv,    "discharge"sv};
+constexpr std::array kFlowWords{"water"sv, "flow"sv,  "flows"sv, "flowing"sv, "comes"sv, "come"sv,
+                                "goes"sv,  "go"sv,    "runs"sv,  "discharge"sv, "carry"sv, "carries"sv,
+                                "convey"sv, "conveys"sv};
 constexpr HowWord kHowMuchFlow{"much", {"discharg", "flow", ""}, "m^3/s"};
 
 // Words of the question that say nothing of what it is about.
@@ -249,28 +251,44 @@ constexpr std::array kHowFrame{"how"sv, "is"sv,   "are"sv, "was"sv,  "the"sv, "a
                                "will"sv, "would"sv, "through"sv, "in"sv, "here"sv, "there"sv};
 
 // The values whose meaning holds the noun (or that are in the unit), and
-// among them those whose meaning holds every stem of the subject too.
-// Nothing when none or several fit.
+// among them those whose meaning holds every stem of the subject too; of
+// several, the one whose meaning holds a word of the question's condition
+// ("how much water flows when the pipe is full" and the full-bore
+// capacity), else the one whose meaning holds the noun itself (the
+// discharge before another flow in m^3/s). Nothing when none or several
+// fit.
 std::optional<ValueView> how_value(const std::vector<ValueView>& values, const HowWord& how, std::string_view noun,
-                                   const std::vector<std::string>& subject) {
-  {
-    std::vector<ValueView> found;
-    for (const ValueView& v : values) {
-      const std::vector<std::string> stems = name_stems(v.meaning);
-      const bool named = contains(stems, std::string(noun)) || (!how.unit.empty() && v.unit == how.unit);
-      if (named) found.push_back(v);
-    }
-    if (found.empty()) return std::nullopt;
-    std::vector<ValueView> subject_too;
-    for (const ValueView& v : found) {
-      const std::vector<std::string> stems = name_stems(v.meaning);
-      if (std::all_of(subject.begin(), subject.end(), [&](const std::string& s) { return contains(stems, s); }))
-        subject_too.push_back(v);
-    }
-    if (subject_too.size() == 1) return subject_too.front();
-    if (found.size() == 1 && subject_too.empty()) return found.front();
+                                   const std::vector<std::string>& subject,
+                                   const std::vector<std::string>& condition = {}) {
+  std::vector<ValueView> found;
+  for (const ValueView& v : values) {
+    const std::vector<std::string> stems = name_stems(v.meaning);
+    const bool named = contains(stems, std::string(noun)) || (!how.unit.empty() && v.unit == how.unit);
+    if (named) found.push_back(v);
   }
-  return std::nullopt;
+  if (found.empty()) return std::nullopt;
+  std::vector<ValueView> subject_too;
+  for (const ValueView& v : found) {
+    const std::vector<std::string> stems = name_stems(v.meaning);
+    if (std::all_of(subject.begin(), subject.end(), [&](const std::string& s) { return contains(stems, s); }))
+      subject_too.push_back(v);
+  }
+  if (subject_too.size() == 1) return subject_too.front();
+  if (found.size() == 1 && subject_too.empty()) return found.front();
+  const auto only = [&](const auto& test) -> std::optional<ValueView> {
+    std::optional<ValueView> one;
+    for (const ValueView& v : subject_too) {
+      if (!test(name_stems(v.meaning))) continue;
+      if (one) return std::nullopt;
+      one = v;
+    }
+    return one;
+  };
+  if (std::optional<ValueView> v = only([&](const std::vector<std::string>& stems) {
+        return std::any_of(condition.begin(), condition.end(), [&](const std::string& c) { return contains(stems, c); });
+      }))
+    return v;
+  return only([&](const std::vector<std::string>& stems) { return contains(stems, std::string(noun)); });
 }
 
 // The measure a "how" question asks for, and the stems of what it asks it
@@ -278,7 +296,12 @@ std::optional<ValueView> how_value(const std::vector<ValueView>& values, const H
 struct HowAsked {
   const HowWord* how = nullptr;
   std::vector<std::string> subject;
+  std::vector<std::string> condition;  // stems of the words from a condition on ("when the pipe is full")
 };
+
+// Words that open a question's condition: its words say what the value is
+// asked under, not of what.
+constexpr std::array kHowConditions{"if"sv, "when"sv, "with"sv, "for"sv, "given"sv, "assuming"sv, "where"sv};
 
 std::optional<HowAsked> how_asked_words(Words words) {
   if (words.size() < 2 || words.front().lower != "how") return std::nullopt;
@@ -290,9 +313,12 @@ std::optional<HowAsked> how_asked_words(Words words) {
       }))
     asked.how = &kHowMuchFlow;
   if (asked.how == nullptr) return std::nullopt;
-  for (const SentenceWord& w : words.subspan(2))
-    if (!is_one_of(kHowFrame, w.lower) && !is_one_of(kFlowWords, w.lower))
-      for (std::string& stem : name_stems(w.lower)) asked.subject.push_back(std::move(stem));
+  bool in_condition = false;
+  for (const SentenceWord& w : words.subspan(2)) {
+    in_condition = in_condition || is_one_of(kHowConditions, w.lower);
+    if (is_one_of(kHowFrame, w.lower) || is_one_of(kFlowWords, w.lower) || is_one_of(kHowConditions, w.lower)) continue;
+    for (std::string& stem : name_stems(w.lower)) (in_condition ? asked.condition : asked.subject).push_back(std::move(stem));
+  }
   return asked;
 }
 
@@ -327,18 +353,27 @@ ReaderOutcome how_question(Words words, const SentenceContext& context) {
   // Noun by noun, a value of the answer before a result of the page, and
   // that before an input: "how much water flows" asks for the discharge,
   // never the flow depth, whether or not the page computes it now.
+  // An input answers a question of its measure ("how deep is it?"), never
+  // "how much water flows": no input is a flow there.
+  std::vector<ValueView> inputs = input_values(context.inputs);
+  if (const std::optional<Unit> how_unit = asked->how->unit.empty() ? std::nullopt : unit_of(asked->how->unit))
+    std::erase_if(inputs, [&](const ValueView& in) {
+      const std::optional<Unit> own = unit_of(in.unit);
+      return !own || !same_quantity(*own, *how_unit);
+    });
   for (std::string_view noun : asked->how->nouns) {
     if (noun.empty()) continue;
-    if (std::optional<ValueView> v = how_value(context.answer_values, *asked->how, noun, asked->subject)) {
+    if (std::optional<ValueView> v =
+            how_value(context.answer_values, *asked->how, noun, asked->subject, asked->condition)) {
       if (context.answer_stale) return plan_outcome({action::Compute{}});
       return say(describe_value(*v));
     }
-    if (std::optional<ValueView> r = how_value(results, *asked->how, noun, asked->subject)) {
+    if (std::optional<ValueView> r = how_value(results, *asked->how, noun, asked->subject, asked->condition)) {
       if (context.answer_state == "refused" && !context.answer_message.empty())
         return say(fmt::format("There is no {} for these inputs: {}", r->meaning, context.answer_message));
       return plan_outcome({action::Compute{}});
     }
-    if (std::optional<ValueView> in = how_value(input_values(context.inputs), *asked->how, noun, asked->subject))
+    if (std::optional<ValueView> in = how_value(inputs, *asked->how, noun, asked->subject, asked->condition))
       return describe_input_value(*in);
   }
   return std::nullopt;
@@ -352,7 +387,8 @@ std::optional<std::string> how_asked_result(Words words, const SentenceContext& 
   const std::vector<ValueView> results = card_results(context);
   for (std::string_view noun : asked->how->nouns)
     if (!noun.empty())
-      if (std::optional<ValueView> r = how_value(results, *asked->how, noun, asked->subject)) return r->symbol;
+      if (std::optional<ValueView> r = how_value(results, *asked->how, noun, asked->subject, asked->condition))
+        return r->symbol;
   return std::nullopt;
 }
 

@@ -17,16 +17,19 @@
 #include "compute/compute_bridge.h"
 #include "data/model_card.h"
 #include "intent/admissible.h"
+#include "intent/change_question.h"
 #include "intent/cleanup.h"
 #include "intent/input_names.h"
 #include "intent/input_sentences.h"
 #include "intent/interpret.h"
 #include "intent/list_values.h"
+#include "intent/measure_words.h"
 #include "intent/on_screen.h"
 #include "intent/page_statements.h"
 #include "intent/reader_word_sets.h"
 #include "intent/unit_words.h"
 #include "intent/word_filters.h"
+#include "intent/what_if.h"
 #include "intent/word_tests.h"
 #include "search/question_bridge.h"
 #include "zu/base/num.h"
@@ -185,57 +188,6 @@ constexpr std::string_view kCommandVerbs[] = {"adjust", "modify", "change", "tel
                                               "put", "want", "need", "know", "work", "solve", "check"};
 
 
-// Words that ask wherever they stand.
-constexpr std::string_view kAskingWords[] = {"what", "how", "which", "why", "whats", "what's", "?"};
-
-// Words that open the conditions of a question: "what is Q if H is 0.3 m".
-constexpr std::string_view kConditionWords[] = {"if", "when", "for", "with", "where", "given", "assuming"};
-
-// The conditions of the question read as the page's own setting clauses,
-// for values the question reader could not place on one input ("if the
-// initial infiltration capacity is 7 mm/h" on a page of two infiltration
-// capacities): each clause after the condition word must set one input.
-std::vector<ReadInput> condition_sets(std::string_view sentence, const SentenceContext& context) {
-  const std::vector<SentenceWord> words = strip_fillers(sentence_words(sentence));
-  std::size_t at = 0;
-  while (at < words.size() && !is_one_of(kConditionWords, words[at].lower)) ++at;
-  if (at + 1 >= words.size()) return {};
-  std::vector<ReadInput> sets;
-  for (const Clause& clause : split_clauses(Words(words).subspan(at + 1))) {
-    const ReaderOutcome o = set_input_sentence(clause, context);
-    const auto* plan = o ? std::get_if<SentencePlan>(&*o) : nullptr;
-    if (plan == nullptr || plan->actions.size() != 1) return {};
-    const auto* set = std::get_if<action::Set>(&plan->actions.front());
-    if (set == nullptr) return {};
-    sets.push_back({set->input, set->value, set->unit.value_or("")});
-  }
-  return sets;
-}
-
-// Values the page does not take. A question for a result this page does
-// not give is for another page, which the question reader finds; any other
-// sentence is refused naming the values, and the page stays as it is.
-ReaderOutcome unplaced(Words rest, Words words, const SentenceContext& context, const CandidateReading& reading) {
-  const bool asks = has_word_of(words, kAskingWords) || is_question_start(words.front().lower);
-  if (asks && !reading.target) return std::nullopt;
-  std::vector<ReadInput> placed;
-  for (const auto& input : reading.inputs) placed.push_back({input.first, value_text(engine_value_to_json(input.second)).first, ""});
-  return message_outcome(unplaced_refusal(rest, context, placed));
-}
-
-// The sets and the compute, with what the page will answer said.
-SentenceOutcome set_and_compute(std::string_view key, const SentenceContext& context, const std::vector<ReadInput>& sets,
-                                const std::optional<std::string>& target) {
-  std::vector<action::Action> actions;
-  for (const ReadInput& s : sets) {
-    std::optional<std::string_view> unit;
-    if (!s.unit.empty()) unit = s.unit;
-    actions.push_back(make_set_action(s.symbol, s.value, unit));
-  }
-  actions.push_back(action::Compute{});
-  return plan_outcome(std::move(actions), answer_after(key, context, sets, target));
-}
-
 } // namespace
 
 // "broad crested", "orifice", "manning" on the sharp-crested weir; the
@@ -320,19 +272,6 @@ std::optional<std::vector<ReadInput>> reader_sets(const CandidateReading& readin
   return sets;
 }
 
-// A quantity the reader left unread placed on the one input of its kind
-// ("after 2 days"), and the sentence read again without it.
-void place_left_by_kind(PageStatements& own, std::vector<ReadInput>& sets, CandidateReading& reading,
-                        const SentenceContext& context, const std::function<CandidateReading(const Clause&)>& read) {
-  std::set<std::string> taken;
-  for (const ReadInput& s : sets) taken.insert(s.symbol);
-  for (const auto& input : reading.inputs) taken.insert(input.first);
-  const std::vector<ReadInput> by_kind = place_by_kind(own.rest, context, taken);
-  if (by_kind.empty()) return;
-  reading = read(own.rest);
-  sets.insert(sets.end(), by_kind.begin(), by_kind.end());
-}
-
 } // namespace
 
 ReaderOutcome unanswered_on_page(std::string_view sentence, const SentenceContext& context) {
@@ -361,41 +300,6 @@ ReaderOutcome unanswered_on_page(std::string_view sentence, const SentenceContex
                                      "nothing was changed",
                                      std::string(trim_white_space(sentence)), join(outputs, ", "),
                                      input_symbol_list(context.inputs)));
-}
-
-ReaderOutcome page_question(std::string_view sentence, const SentenceContext& context) {
-  const std::optional<OpenPage> page = open_civil_page(context);
-  if (!page || names_another_page(sentence, context, page->key)) return std::nullopt;
-  const std::vector<SentenceWord> words = strip_fillers(sentence_words(sentence));
-  // The page's own forms first ("3.5 m wide", "it should be 1.8 m"); an
-  // amount of change is never a value.
-  PageStatements own = own_statements(words, context);
-  if (own.refusal) return message_outcome(*own.refusal);
-  if (std::optional<std::string> amount = change_amount_refusal(own.rest, context)) return message_outcome(*amount);
-  // The question reader reads what the page's forms left: the sentence as
-  // written when they took nothing.
-  const auto read = [&](const Clause& rest) {
-    return bind_values(*page->model, *question_index(*page->model), *page->capability,
-                       tokenize_question(join_typed(rest)));
-  };
-  CandidateReading reading = own.sets.empty() ? bind_values(*page->model, *question_index(*page->model),
-                                                            *page->capability, tokenize_question(sentence))
-                                              : read(own.rest);
-  // The result asked for, by the page's own words where they say it.
-  const auto target = [&] { return asked_result_of(words, context, reading.target); };
-  std::vector<ReadInput> sets = std::move(own.sets);
-  if (reading.unread > 0 && sets.empty()) {
-    // The conditions of the question as the page's own setting clauses.
-    if (std::vector<ReadInput> conditions = condition_sets(sentence, context); !conditions.empty())
-      return set_and_compute(page->key, context, conditions, target());
-  }
-  if (reading.unread > 0) place_left_by_kind(own, sets, reading, context, read);
-  if (reading.unread > 0) return unplaced(own.rest, words, context, reading);
-  if (reading.inputs.empty() && sets.empty()) return answered_as_it_stands(words, context, target());
-  std::optional<std::vector<ReadInput>> placed = reader_sets(reading, context);
-  if (!placed) return std::nullopt;
-  sets.insert(sets.end(), placed->begin(), placed->end());
-  return set_and_compute(page->key, context, sets, target());
 }
 
 // [SECTION] The result asked for, and every value stated placed
@@ -463,8 +367,14 @@ std::optional<std::string> flow_asked(Words words, const std::vector<CardOutput>
 
 } // namespace
 
-std::optional<std::string> asked_result_of(Words words, const SentenceContext& context,
-                                           const std::optional<std::string>& reader_target) {
+namespace {
+
+// The result the words ask for by the page's own rules, else the reader's
+// pick; the words that name a result where no result of the page is named
+// by them go to `unmatched` when given (the reader's pick is then no more
+// than a guess).
+std::optional<std::string> asked_result_named(Words words, const SentenceContext& context,
+                                              const std::optional<std::string>& reader_target, Clause* unmatched) {
   if (std::optional<std::string> how = how_asked_result(question_part(words), context)) return how;
   const auto parts = context.open_path ? split_open_path(*context.open_path) : std::nullopt;
   const CapData* card = parts ? find_cap_data(parts->first, parts->second) : nullptr;
@@ -506,7 +416,10 @@ std::optional<std::string> asked_result_of(Words words, const SentenceContext& c
   std::vector<std::string> saying;
   for (const InputView& r : results)
     if (match_input(std::vector<InputView>{r}, named).found()) saying.push_back(r.symbol);
-  if (saying.empty()) return reader_target;
+  if (saying.empty()) {
+    if (unmatched != nullptr) *unmatched = named;
+    return reader_target;
+  }
   // A result whose meaning is the words asked and no more ("the time",
   // beside "the time factor") is the one asked for: the reader's pick when
   // it is one, else the first, where the card gives it in two units.
@@ -521,6 +434,13 @@ std::optional<std::string> asked_result_of(Words words, const SentenceContext& c
     if (exactly(r)) return r.symbol;
   if (std::find(saying.begin(), saying.end(), reader_target) != saying.end()) return reader_target;
   return saying.front();
+}
+
+} // namespace
+
+std::optional<std::string> asked_result_of(Words words, const SentenceContext& context,
+                                           const std::optional<std::string>& reader_target) {
+  return asked_result_named(words, context, reader_target, nullptr);
 }
 
 std::vector<StatedNumber> stated_numbers(Words words, const SentenceContext& context) {
@@ -541,206 +461,382 @@ std::vector<StatedNumber> stated_numbers(Words words, const SentenceContext& con
   return out;
 }
 
-namespace {
 
-bool close_to(double a, double b) { return std::fabs(a - b) <= 1e-9 * std::max({std::fabs(a), std::fabs(b), 1e-300}); }
 
-// The values a number said may come to on an input: as said, as a
-// fraction of a percentage, converted to the unit the set gives, the unit
-// the input counts in or the unit of its list's items.
-std::vector<double> values_said(const SpokenNumber& n, const InputView* input, const std::string& set_unit) {
-  std::vector<double> out{n.value};
-  if (!n.unit) return out;
-  if (*n.unit == "%") out.push_back(n.value / 100.0);
-  const std::optional<Unit> said = unit_of(*n.unit);
-  if (!said) return out;
-  std::vector<Unit> units;
-  if (const std::optional<Unit> u = set_unit.empty() ? std::nullopt : unit_of(set_unit)) units.push_back(*u);
-  if (input != nullptr) {
-    if (const std::optional<CountedUnit> counted = counted_unit(*input)) units.push_back(counted->unit);
-    if (const std::optional<std::string> item = list_item_unit(*input))
-      if (const std::optional<Unit> u = unit_of(*item)) units.push_back(*u);
-  }
-  for (const Unit& to : units)
-    if (same_quantity(*said, to) && to.scale != 0.0) out.push_back(n.value * said->scale / to.scale);
-  return out;
-}
-
-} // namespace
-
-bool number_used(const SpokenNumber& n, const std::vector<action::Set>& sets, const SentenceContext& context) {
-  for (const action::Set& set : sets) {
-    const std::vector<double> said = values_said(n, input_named(context, set.input), set.unit.value_or(""));
-    std::size_t start = 0;
-    while (start <= set.value.size()) {
-      const std::size_t comma = set.value.find(',', start);
-      const std::optional<double> item = parse_float_text(trim_white_space(
-          std::string_view(set.value).substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
-      if (item && std::any_of(said.begin(), said.end(), [&](double v) { return close_to(*item, v); })) return true;
-      if (comma == std::string::npos) break;
-      start = comma + 1;
-    }
-  }
-  return false;
-}
 
 namespace {
 
-std::vector<action::Set> plan_sets(const ReaderOutcome& o) {
-  std::vector<action::Set> sets;
-  if (const auto* plan = o ? std::get_if<SentencePlan>(&*o) : nullptr)
-    for (const action::Action& a : plan->actions)
-      if (const auto* set = std::get_if<action::Set>(&a)) sets.push_back(*set);
-  return sets;
+// [SECTION] A question about the open page, read as the question reader reads it
+
+// "how much more water flows", "how much less": the question asks the
+// difference the values it states make to the result, more or less.
+enum class Difference { None, More, Less };
+
+Difference difference_asked(Words words) {
+  if (words.size() < 3 || words[0].lower != "how" || (words[1].lower != "much" && words[1].lower != "many"))
+    return Difference::None;
+  if (words[2].lower == "more") return Difference::More;
+  if (words[2].lower == "less" || words[2].lower == "fewer") return Difference::Less;
+  return Difference::None;
 }
 
-// The numbers stated that neither stand in `covered` words nor are used by
-// the sets.
-std::vector<StatedNumber> left_over(const std::vector<StatedNumber>& numbers, const std::vector<action::Set>& sets,
-                                    const std::vector<bool>& covered, const SentenceContext& context) {
-  std::vector<StatedNumber> out;
-  for (const StatedNumber& n : numbers) {
-    const bool in_covered = n.at < covered.size() && covered[n.at];
-    if (!in_covered && !number_used(n.number, sets, context)) out.push_back(n);
+// A value's number as the engine gave it.
+std::optional<double> raw_number(const ComputeResult& result, const std::string& symbol) {
+  for (const ComputeValue& v : result.values)
+    if (v.name == symbol) return parse_float_text(v.raw);
+  return std::nullopt;
+}
+
+// The answer's value asked for (or its first): its symbol.
+std::optional<std::string> asked_symbol(const ComputeResult& result, const std::optional<std::string>& target) {
+  if (result.values.empty()) return std::nullopt;
+  if (target)
+    for (const ComputeValue& v : result.values)
+      if (v.name == *target) return v.name;
+  return result.values.front().name;
+}
+
+// What the page says once the sets run: the result asked for, and for a
+// question of more or less the difference from the page as it stands; or
+// why the page gives none.
+std::optional<std::string> said_after(const std::vector<action::Set>& sets, const std::optional<std::string>& target,
+                                      Difference difference, const SentenceContext& context) {
+  const std::optional<ComputeResult> after = page_result_after(context, read_inputs(sets));
+  if (!after) return std::nullopt;
+  if (!after->solved) {
+    std::string reason(trim_white_space(after->message));
+    return fmt::format("The page gives no answer for these values: {}", reason.empty() ? "it refuses them" : reason);
   }
-  return out;
-}
-
-// The clauses of the sentence that each give one input of the page its
-// value as a setting would ("..., n = 0.015"): their sets, and their words
-// marked in `covered`.
-std::vector<action::Set> clause_settings(Words words, const SentenceContext& context, std::vector<bool>& covered) {
-  std::vector<action::Set> sets;
-  std::size_t cursor = 0;
-  for (const Clause& clause : split_clauses(words)) {
-    // Where the clause stands: the clauses keep the words' order.
-    std::size_t at = cursor;
-    while (at < words.size() && words[at].typed != clause.front().typed) ++at;
-    if (at + clause.size() > words.size()) break;
-    cursor = at + clause.size();
-    const ReaderOutcome o = set_input_sentence(clause, context);
-    const auto* plan = o ? std::get_if<SentencePlan>(&*o) : nullptr;
-    if (plan == nullptr || plan->actions.size() != 1) continue;
-    const auto* set = std::get_if<action::Set>(&plan->actions.front());
-    if (set == nullptr) continue;
-    sets.push_back(*set);
-    for (std::size_t i = at; i < cursor; ++i) covered[i] = true;
+  std::optional<std::string> said = answer_of(*after, target);
+  if (difference == Difference::None || !said) return said;
+  const std::optional<std::string> symbol = asked_symbol(*after, target);
+  const std::optional<ComputeResult> now = page_result_after(context, {});
+  if (!symbol || !now || !now->solved) {
+    const std::string reason = now ? std::string(trim_white_space(now->message)) : std::string();
+    return fmt::format("{} The page as it stands gives no value to compare it with{}", *said,
+                       reason.empty() ? std::string(".") : ": " + reason);
   }
-  return sets;
+  const std::optional<double> a = raw_number(*after, *symbol);
+  const std::optional<double> b = raw_number(*now, *symbol);
+  const auto shown = std::find_if(now->values.begin(), now->values.end(),
+                                  [&](const ComputeValue& v) { return v.name == *symbol; });
+  if (!a || !b || shown == now->values.end()) return said;
+  const std::string unit = shown->unit.empty() ? std::string() : " " + shown->unit;
+  const std::string before = shown->text + unit;
+  const double d = *a - *b;
+  if (d == 0.0) return fmt::format("{} That is the same as now.", *said);
+  const bool more = d > 0.0;
+  const bool as_asked = more == (difference == Difference::More);
+  return fmt::format("{} That is {}{} {} than the {} now{}.", *said, format_sig(6, std::fabs(d)), unit,
+                     more ? "more" : "less", before, as_asked ? "" : (more ? ", not less" : ", not more"));
 }
 
-// The refusal of a sentence whose values `unplaced` no reading places,
-// naming them as written; nothing changes.
-SentenceOutcome unplaced_values(Words words, const std::vector<StatedNumber>& unplaced,
-                                const SentenceContext& context) {
-  Clause said;
-  for (const StatedNumber& n : unplaced) {
-    if (!said.empty()) said.push_back(sentence_word(","));
-    for (std::size_t i = n.at; i < n.at + n.number.words && i < words.size(); ++i) said.push_back(words[i]);
-  }
-  return message_outcome(unplaced_refusal(said, context, {}));
-}
-
-// The sets made, the page computed with them, and its answer to the result
-// asked for said; or why the page gives none.
+// The sets made, the page computed with them, and what it says; a what-if:
+// "undo" and "undo all" take the values back to the user's own.
 SentenceOutcome answered_with(const std::vector<action::Set>& sets, const std::optional<std::string>& target,
-                              const SentenceContext& context) {
+                              const SentenceContext& context, Difference difference = Difference::None) {
   std::vector<action::Action> actions(sets.begin(), sets.end());
   actions.push_back(action::Compute{});
-  std::optional<std::string> said;
-  if (const std::optional<ComputeResult> after = page_result_after(context, read_inputs(sets))) {
-    said = answer_of(*after, target);
-    if (!after->solved) {
-      std::string reason(trim_white_space(after->message));
-      said = fmt::format("The page gives no answer for these values: {}", reason.empty() ? "it refuses them" : reason);
-    }
-  }
-  SentenceOutcome out = plan_outcome(std::move(actions), std::move(said));
-  // The values a question states are supposed: "undo" and "undo all" take
-  // them back to the user's own.
+  SentenceOutcome out = plan_outcome(std::move(actions), said_after(sets, target, difference, context));
   std::get<SentencePlan>(out).what_if = !sets.empty();
   return out;
 }
 
-} // namespace
-
-ReaderOutcome question_reading_on_page(std::string_view sentence, Words words, const SentenceContext& context) {
-  const std::optional<OpenPage> page = open_civil_page(context);
-  if (!page) return std::nullopt;
-  const std::vector<StatedNumber> numbers = stated_numbers(words, context);
-  if (numbers.empty()) return std::nullopt;
-  const AskedQuestion asked = read_asked_question(sentence);
-  const auto* reading = std::get_if<Reading>(&asked);
-  if (reading == nullptr || reading->capability.key != page->key) return std::nullopt;
-  std::vector<action::Set> sets;
-  for (const ReadInput& in : reading->inputs) {
-    const InputView* input = input_named(context, in.symbol);
-    if (input == nullptr) return std::nullopt;
-    std::string unit = in.unit.empty() && input->has_unit ? input->unit : in.unit;
-    sets.push_back(action::Set{in.symbol, in.value, unit.empty() ? std::nullopt : std::optional<std::string>(unit)});
-  }
-  const std::vector<StatedNumber> unplaced = left_over(numbers, sets, std::vector<bool>(words.size(), false), context);
-  if (!unplaced.empty()) return unplaced_values(words, unplaced, context);
-  if (sets.empty()) return std::nullopt;
-  return answered_with(sets, asked_result_of(words, context, reading->target), context);
+// The reader's reading of a text on the open page.
+CandidateReading reading_on(const OpenPage& page, std::string_view text) {
+  return bind_values(*page.model, *question_index(*page.model), *page.capability, tokenize_question(text));
 }
 
-ReaderOutcome settle_page_question(std::string_view sentence, Words words, const SentenceContext& context,
-                                   const ReaderOutcome& on_page, const ReaderOutcome& stated,
-                                   std::optional<std::pair<std::size_t, std::size_t>> condition) {
-  const bool plan_a = on_page && std::holds_alternative<SentencePlan>(*on_page);
-  const bool plan_b = stated && std::holds_alternative<SentencePlan>(*stated);
-  // A question no reading put on this page is for the question reader.
-  if (!plan_a && !plan_b && !on_page) return std::nullopt;
-  const std::vector<StatedNumber> numbers = stated_numbers(words, context);
-  const PageStatements own = own_statements(words, context);
-  // A refusal of the page's own forms stands.
-  if (!plan_a && !plan_b && (numbers.empty() || own.refusal)) return std::nullopt;
-  const std::vector<action::Set> sets_a = plan_sets(on_page);
-  // A question answered as the page stands states nothing it would drop.
-  if (plan_a && sets_a.empty() && numbers.empty()) return on_page;
-  const std::optional<OpenPage> page = open_civil_page(context);
-  if (!page) return plan_a ? on_page : stated;
-  std::optional<std::string> reader_target;
-  {
-    const CandidateReading reading = bind_values(*page->model, *question_index(*page->model), *page->capability,
-                                                 tokenize_question(sentence));
-    reader_target = reading.target;
+// The question reader's reading of the question against every page (by
+// its documented questions first): the page it reads the question onto.
+std::optional<Reading> reading_of_question(std::string_view sentence) {
+  AskedQuestion asked = read_asked_question(sentence);
+  auto* reading = std::get_if<Reading>(&asked);
+  if (reading == nullptr) return std::nullopt;
+  return std::move(*reading);
+}
+
+// Whether the reading's page answers the question with every value it
+// states: only then may a question that states values leave the page it
+// was asked on, or be read onto it by its documented form.
+bool answered_there(const std::optional<Reading>& reading) {
+  return reading && reading->outcome == Outcome::Solved && reading->has_answer;
+}
+
+bool elsewhere(const std::optional<Reading>& reading, std::string_view key) {
+  return reading && reading->capability.key != key;
+}
+
+// Words that ask, wherever they stand, and the verbs a request to compute
+// opens with.
+constexpr std::string_view kAskingWords[] = {"what", "how", "which", "why", "whats", "what's", "?"};
+constexpr std::string_view kAskingVerbs[] = {"find", "calculate", "compute", "determine", "estimate", "tell", "give"};
+
+bool asks_something(Words words) {
+  return has_word_of(words, kAskingWords) || (!words.empty() && is_one_of(kAskingVerbs, words.front().lower));
+}
+
+// Words of a question before what it asks: "what is the", "how much".
+constexpr std::string_view kAskingFrame[] = {"what", "whats", "what's", "is", "are", "the", "a", "an", "how", "much",
+                                             "many", "would", "will", "be", "does", "do", "tell", "me"};
+
+// The words of what a question asks, as typed: "power of the pump".
+std::string asked_words(Words question) {
+  std::size_t from = 0;
+  while (from < question.size() && is_one_of(kAskingFrame, question[from].lower)) ++from;
+  std::size_t to = question.size();
+  while (to > from && (question[to - 1].lower == "?" || question[to - 1].lower == ",")) --to;
+  return join_typed(question.subspan(from, to - from));
+}
+
+// The one result of the page whose meaning says the most of the words
+// asked, and at least half of them ("how much energy is lost in the jump"
+// and the head lost in the jump); none when two say as much.
+std::optional<std::string> result_saying_most(const Clause& named, const std::vector<CardOutput>& outputs) {
+  const std::vector<std::string> asked = flat_hyphen_stems(content_words(word_texts(named)));
+  if (asked.empty()) return std::nullopt;
+  std::optional<std::string> best;
+  std::size_t most = 0;
+  bool tie = false;
+  for (const CardOutput& out : outputs) {
+    const std::vector<std::string> stems = name_stems(out.meaning.substr(0, out.meaning.find(" (")));
+    std::size_t said = 0;
+    for (const std::string& a : asked) said += std::find(stems.begin(), stems.end(), a) != stems.end() ? 1 : 0;
+    if (said > most) {
+      most = said;
+      best = out.symbol;
+      tie = false;
+    } else if (said == most && said > 0) {
+      tie = true;
+    }
   }
-  const std::optional<std::string> target = asked_result_of(words, context, reader_target);
-  const auto accept = [&](const std::vector<action::Set>& sets) -> ReaderOutcome {
-    return answered_with(sets, target, context);
-  };
-  const std::vector<bool> nothing(words.size(), false);
-  if (plan_a && !sets_a.empty() && left_over(numbers, sets_a, nothing, context).empty()) return accept(sets_a);
-  std::vector<bool> in_condition(words.size(), false);
-  if (condition)
-    for (std::size_t i = condition->first; i < condition->first + condition->second && i < words.size(); ++i)
-      in_condition[i] = true;
-  const std::vector<action::Set> sets_b = plan_sets(stated);
-  if (plan_b && !sets_b.empty() && left_over(numbers, sets_b, in_condition, context).empty()) return accept(sets_b);
-  // Each reading placed some of the values: together, the page's own forms
-  // first, then the conditions, the question reader's and the clauses that
-  // each set one input.
-  std::vector<action::Set> merged;
-  std::vector<bool> covered = in_condition;
-  for (std::size_t i = 0; i < own.used.size() && i < covered.size(); ++i) covered[i] = covered[i] || own.used[i];
-  const auto add = [&](const action::Set& set) {
-    if (std::none_of(merged.begin(), merged.end(), [&](const action::Set& m) { return m.input == set.input; }))
-      merged.push_back(set);
-  };
-  for (const ReadInput& r : own.sets)
-    add(action::Set{r.symbol, r.value, r.unit.empty() ? std::nullopt : std::optional<std::string>(r.unit)});
-  for (const action::Set& set : sets_b) add(set);
-  for (const action::Set& set : sets_a) add(set);
-  for (const action::Set& set : clause_settings(words, context, covered)) add(set);
-  const std::vector<StatedNumber> unplaced = left_over(numbers, merged, covered, context);
-  if (unplaced.empty() && !merged.empty()) return accept(merged);
-  // The refusal of the page's reading stands.
-  if (!plan_a && !plan_b) return std::nullopt;
-  if (unplaced.empty()) return plan_a ? on_page : stated;
-  // The values no reading placed are named; nothing changes.
-  return unplaced_values(words, unplaced, context);
+  if (tie || 2 * most < asked.size()) return std::nullopt;
+  return best;
+}
+
+// The result the question asks of this page (nothing: it names none, and
+// the page's first answers it), or the refusal that says the page does not
+// compute what it names.
+std::variant<std::optional<std::string>, SentenceMessage> target_on_page(Words words, const SentenceContext& context,
+                                                                        const CandidateReading& reading) {
+  // What it asks starts at its asking word ("adjust H to 0.3 m, what is
+  // Q?"), after the verb of a request ("compute the discharge").
+  Words question = words;
+  for (std::size_t i = 1; i < words.size(); ++i)
+    if (is_one_of(kAskingWords, words[i].lower) && words[i].lower != "?" && !is_one_of(kAskingWords, words[0].lower)) {
+      question = words.subspan(i);
+      break;
+    }
+  if (!question.empty() && is_one_of(kAskingVerbs, question.front().lower)) question = question.subspan(1);
+  Clause unmatched;
+  std::optional<std::string> target = asked_result_named(question, context, reading.target, &unmatched);
+  if (unmatched.empty()) return target;
+  const auto parts = context.open_path ? split_open_path(*context.open_path) : std::nullopt;
+  const CapData* card = parts ? find_cap_data(parts->first, parts->second) : nullptr;
+  if (card == nullptr) return target;
+  // The values it states, their measures ("a 5 m wide channel") and the
+  // words of the page's own thing and title name no result ("the flow over
+  // the weir" on the weir's page is its flow).
+  const std::vector<std::string> title = name_stems(card->name + " " + context.capability_name);
+  Clause without;
+  for (std::size_t i = 0; i < question.size(); ++i) {
+    if (const std::optional<SpokenNumber> n = spoken_number(question, i)) {
+      i += n->words - 1;
+      if (i + 1 < question.size() && measure_word(question[i + 1].lower)) ++i;
+      continue;
+    }
+    const std::vector<std::string> stems = name_stems(question[i].lower);
+    const bool of_title = !stems.empty() && std::all_of(stems.begin(), stems.end(), [&](const std::string& st) {
+      return std::find(title.begin(), title.end(), st) != title.end();
+    });
+    if (!of_title) without.push_back(question[i]);
+  }
+  Clause asked;
+  target = asked_result_named(without, context, reading.target, &asked);
+  if (asked.empty()) return target;
+  std::vector<std::string> content = content_words(word_texts(asked));
+  std::erase_if(content, [](const std::string& w) { return is_stop_word(w) || is_generic_word(w); });
+  if (content.empty()) return target;
+  // "the flow over the weir": the one result in m^3/s.
+  if (std::all_of(content.begin(), content.end(), [](const std::string& w) { return is_one_of(kFlowNames, w); })) {
+    Clause flow{sentence_word("flow")};
+    if (std::optional<std::string> q = flow_asked(flow, card->outputs)) return q;
+  }
+  if (std::optional<std::string> most = result_saying_most(asked, card->outputs)) return most;
+  std::vector<std::string> outputs;
+  for (const CardOutput& out : card->outputs) outputs.push_back(out.symbol);
+  return SentenceMessage{fmt::format("this page does not compute \"{}\": it computes {} from its inputs {}; nothing "
+                                     "was changed",
+                                     asked_words(question_part(question)), join(outputs, ", "),
+                                     input_symbol_list(context.inputs))};
+}
+
+// A value read as the set that puts it on its input.
+action::Set set_of(const ReadInput& r) {
+  return action::Set{r.symbol, r.value, r.unit.empty() ? std::nullopt : std::optional<std::string>(r.unit)};
+}
+
+// The words as written: a mark of punctuation stands against the word
+// before it ("200 m?"), as the question reader reads a question typed.
+std::string written_text(Words words) {
+  std::string out;
+  for (const SentenceWord& w : words) {
+    const bool mark = w.typed == "?" || w.typed == "," || w.typed == "!" || w.typed == ";";
+    if (!out.empty() && !mark) out += ' ';
+    out += w.typed;
+  }
+  return out;
+}
+
+// The words less those marked.
+Clause unmarked(Words words, const std::vector<bool>& marked) {
+  Clause out;
+  for (std::size_t i = 0; i < words.size(); ++i)
+    if (i >= marked.size() || !marked[i]) out.push_back(words[i]);
+  return out;
+}
+
+// Two sets of one input.
+std::optional<SentenceMessage> two_values(const std::vector<action::Set>& sets, const SentenceContext& context) {
+  for (std::size_t i = 0; i < sets.size(); ++i)
+    for (std::size_t j = i + 1; j < sets.size(); ++j)
+      if (sets[i].input == sets[j].input) {
+        const InputView* input = input_named(context, sets[i].input);
+        return SentenceMessage{fmt::format("the sentence gives {} two values: say one; nothing was changed",
+                                           input != nullptr ? fmt::format("{} ({})", input->symbol, input->meaning)
+                                                            : sets[i].input)};
+      }
+  return std::nullopt;
+}
+
+// Words that open the conditions of a question about the page.
+constexpr std::string_view kStatingOpeners[] = {"if", "when", "for", "with", "where", "given", "assuming", "suppose"};
+
+// The inputs the condition's clauses name as settings would ("if the width
+// is 5 m and b is 6 m" names b twice): only to say why a question the
+// reader leaves unread is refused; nothing is placed from them.
+std::vector<action::Set> named_in_conditions(Words words, const SentenceContext& context) {
+  std::size_t at = 0;
+  while (at < words.size() && !is_one_of(kStatingOpeners, words[at].lower)) ++at;
+  std::vector<action::Set> sets;
+  if (at + 1 >= words.size()) return sets;
+  for (const Clause& clause : split_clauses(words.subspan(at + 1))) {
+    const ReaderOutcome o = set_input_sentence(clause, context);
+    const auto* plan = o ? std::get_if<SentencePlan>(&*o) : nullptr;
+    if (plan != nullptr && plan->actions.size() == 1)
+      if (const auto* set = std::get_if<action::Set>(&plan->actions.front())) sets.push_back(*set);
+  }
+  return sets;
+}
+
+// The refusal of a question whose values the page does not all place: an
+// input named twice, else the reader's own words on the values it could not
+// place, else what the condition's words say of the input they name ("y
+// (flow depth) is in m; 2 kN is another quantity"), else the values
+// themselves. The page and its values stay.
+std::string not_placed_text(Words words, const Clause& rest, const CandidateReading& reading,
+                            const std::vector<action::Set>& placed, const SentenceContext& context) {
+  if (std::optional<SentenceMessage> twice = two_values(named_in_conditions(words, context), context))
+    return twice->text;
+  if (ReaderOutcome stated = stated_condition(words, context))
+    if (const auto* m = std::get_if<SentenceMessage>(&*stated)) return m->text;
+  const std::vector<std::string> doubts(reading.doubt.begin(),
+                                        reading.doubt.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                                    reading.value_doubts, reading.doubt.size())));
+  if (!doubts.empty())
+    return fmt::format("{}: this page's inputs are {}; nothing was changed", join(doubts, "; "),
+                       input_symbol_list(context.inputs));
+  std::vector<ReadInput> values;
+  for (const action::Set& set : placed) values.push_back({set.input, set.value, set.unit.value_or("")});
+  return unplaced_refusal(rest, context, values);
+}
+
+// Where the question reader reads the question onto another page that it
+// cannot answer with the values stated: what that page needs besides, for
+// the refusal to say.
+std::string another_page_note(const std::optional<Reading>& other, std::string_view sentence,
+                              const SentenceContext& context, std::string_view key) {
+  if (!other || other->needs.empty() || other->inputs.empty() || !names_another_page(sentence, context, key))
+    return std::string();
+  return fmt::format(" (as a question for \"{}\" it needs {} as well: open that page, or say them)",
+                     other->capability.name, join(other->needs, ", "));
+}
+
+} // namespace
+
+ReaderOutcome question_on_page(std::string_view sentence, Words words, const SentenceContext& context) {
+  const std::optional<OpenPage> page = open_civil_page(context);
+  if (!page) return std::nullopt;
+  // Changes by an amount ("50 m further out") and the page's inputs named
+  // again ("y is wrong, it should be 1.8 m") are read first; the question
+  // reader reads what they leave, and places every other value.
+  const QuestionChanges changes = changes_in_question(words, context);
+  if (changes.refusal) return SentenceOutcome{*changes.refusal};
+  Clause rest = unmarked(words, changes.used);
+  PageStatements own = own_statements(rest, context);
+  if (own.refusal) return message_outcome(*own.refusal);
+  rest = std::move(own.rest);
+  // An amount of change no change reads is no value.
+  if (std::optional<std::string> amount = change_amount_refusal(rest, context)) return message_outcome(*amount);
+  if (says_an_amount_of_change(rest))
+    return message_outcome(fmt::format("\"{}\" says an amount of change, which is no value: say the change as a "
+                                       "command of its own (\"increase\" or \"reduce\", the input and the amount); "
+                                       "nothing was changed",
+                                       std::string(trim_white_space(sentence))));
+  const bool whole = changes.sets.empty() && own.sets.empty();
+  const std::string rest_text = written_text(rest);
+  const CandidateReading reading = reading_on(*page, whole ? sentence : std::string_view(rest_text));
+  std::vector<action::Set> sets = changes.sets;
+  for (const ReadInput& r : own.sets) sets.push_back(set_of(r));
+  const std::vector<StatedNumber> numbers = stated_numbers(rest, context);
+  // What the question asks, without the words of more or less.
+  const Difference difference = difference_asked(words);
+  Clause question = rest;
+  if (difference != Difference::None && question.size() > 2) question.erase(question.begin() + 2);
+  // A question that states no value: answered from the page as it stands,
+  // or the question reader's, which may open another page.
+  if (sets.empty() && reading.inputs.empty() && numbers.empty() && reading.unread == 0) {
+    if (names_another_page(sentence, context, page->key)) return std::nullopt;
+    return answered_as_it_stands(words, context, asked_result_of(question, context, reading.target));
+  }
+  // Every value it states on its own input of this page, or refused here,
+  // unless another page places every one and answers with them.
+  const bool placed_all = reading.unread == 0 && reading.value_doubts == 0;
+  const std::optional<std::vector<ReadInput>> read = reader_sets(reading, context);
+  if (!placed_all || !read) {
+    const std::optional<Reading> whole_reading = whole ? reading_of_question(sentence) : std::nullopt;
+    if (answered_there(whole_reading)) {
+      if (elsewhere(whole_reading, page->key)) return std::nullopt;
+      // Read onto this page by the question reader's documented questions
+      // ("... with pipe list = [1-2, 2-3, ...]"): its values, as it reads
+      // them, set here.
+      for (const ReadInput& r : whole_reading->inputs) sets.push_back(set_of(r));
+      if (std::optional<SentenceMessage> twice = two_values(sets, context)) return SentenceOutcome{*twice};
+      if (!asks_something(words)) return answered_with(sets, std::nullopt, context);
+      return answered_with(sets, whole_reading->target, context, difference);
+    }
+    const std::optional<Reading> other = elsewhere(whole_reading, page->key) ? whole_reading : std::nullopt;
+    std::vector<action::Set> named = sets;
+    for (const ReadInput& r : read.value_or(std::vector<ReadInput>())) named.push_back(set_of(r));
+    return message_outcome(not_placed_text(words, rest, reading, named, context) +
+                           another_page_note(other, sentence, context, page->key));
+  }
+  for (const ReadInput& r : *read) sets.push_back(set_of(r));
+  // A number the reader took for no value of the page.
+  if (sets.empty()) return message_outcome(not_placed_text(words, rest, reading, sets, context));
+  if (std::optional<SentenceMessage> twice = two_values(sets, context)) return SentenceOutcome{*twice};
+  // The result it asks for, which this page computes, or another page that
+  // places every value and answers with them. A statement of values asks
+  // for nothing: the page's first result answers it.
+  if (!asks_something(words)) return answered_with(sets, std::nullopt, context);
+  const auto target = target_on_page(question, context, reading);
+  if (const auto* refused = std::get_if<SentenceMessage>(&target)) {
+    std::optional<Reading> other = whole ? reading_of_question(sentence) : std::nullopt;
+    if (!elsewhere(other, page->key)) other.reset();
+    if (answered_there(other)) return std::nullopt;
+    return message_outcome(refused->text + another_page_note(other, sentence, context, page->key));
+  }
+  return answered_with(sets, std::get<std::optional<std::string>>(target), context, difference);
 }
 
 } // namespace zu::desktop::intent

@@ -23,13 +23,23 @@
 
 namespace zu::desktop::intent {
 
-// The sentence read as a question about the open page: the stated values
-// set and the page computed, with the answer said as the page would give it
-// from the user's values and these; or, when it states no value, the asked
-// value said from the page as it stands. Nothing when no capability is open,
-// when a stated value binds to no input of the page, or when it states no
-// value and asks for nothing the page shows.
-ReaderOutcome page_question(std::string_view sentence, const SentenceContext& context);
+// A question about the open page (or a statement of its values), its
+// values read as the question reader reads them: the changes by an amount
+// it says ("50 m further out") and the inputs it names again ("y is wrong,
+// it should be 1.8 m") first, every other value only where the question
+// reader places it on its own input of the page. Then:
+//  - every value placed: the values set as a what-if and the result the
+//    question asks for answered with them (a difference for "how much
+//    more"), or the refusal that says the page does not compute what it
+//    asks;
+//  - a value the page does not place: refused naming it (the reader's own
+//    words on it), nothing changed;
+//  - no value stated: answered from the page as it stands.
+// Nothing where no civil page is open, where a question that states no
+// value asks what the page does not show, or where another page places
+// every value the question states and answers with them: the question is
+// then the question reader's.
+ReaderOutcome question_on_page(std::string_view sentence, Words words, const SentenceContext& context);
 
 // A question answered yes or no ("is the footing safe?") that the question
 // reader reads onto the open page itself, stating nothing, while the page
@@ -76,29 +86,5 @@ struct StatedNumber {
 // The numbers the words state, left to right; a number of an input's name
 // ("the head at x = 0") is none.
 std::vector<StatedNumber> stated_numbers(Words words, const SentenceContext& context);
-
-// Whether one of the sets gives an input the number said: as said, or
-// converted to the unit the input takes (an item of a list counts).
-bool number_used(const SpokenNumber& n, const std::vector<action::Set>& sets, const SentenceContext& context);
-
-// A question about the open page, from its two readings: `on_page` (the
-// page's own forms and the question reader, page_question) and `stated`
-// (its conditions read as settings, stated_condition, over the words
-// `condition` gives: where they start and how many). The first whose sets
-// use every number the sentence states, else the two together with the
-// page's own forms, sets its values as a what-if and answers the result
-// asked for with them (or says why the page gives none); a value no
-// reading places refuses the sentence naming it, and nothing changes.
-// Nothing when neither reading made a plan.
-ReaderOutcome settle_page_question(std::string_view sentence, Words words, const SentenceContext& context,
-                                   const ReaderOutcome& on_page, const ReaderOutcome& stated,
-                                   std::optional<std::pair<std::size_t, std::size_t>> condition);
-
-// The question reader's own reading of the whole sentence, where it lands
-// on the open page and the sentence states values: its values set as a
-// what-if and the result asked for answered with them; or, where it leaves
-// a value stated unplaced, the refusal naming it. Nothing when the reading
-// is of another page or the sentence states no value.
-ReaderOutcome question_reading_on_page(std::string_view sentence, Words words, const SentenceContext& context);
 
 } // namespace zu::desktop::intent

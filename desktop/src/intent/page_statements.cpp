@@ -36,24 +36,16 @@ namespace {
 
 // [SECTION] Measure words
 
-// The number inputs whose meaning names the measure.
-std::vector<const InputView*> measured_inputs(const SentenceContext& context, const Measure& measure) {
-  std::vector<const InputView*> out;
-  for (const InputView& in : context.inputs) {
-    if (in.type != "number" && in.type != "integer") continue;
-    const std::vector<std::string> stems = name_stems(in.meaning);
-    const bool names = std::any_of(measure.names.begin(), measure.names.end(), [&](std::string_view n) {
-      return std::find(stems.begin(), stems.end(), word_stem(n)) != stems.end();
-    });
-    if (names) out.push_back(&in);
+// "3.5 m wide": a quantity and the measure it is of. Which input it is the
+// value of is the question reader's to say.
+bool says_a_measure(Words words) {
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::optional<SpokenNumber> n = spoken_number(words, i);
+    if (!n || !n->unit || *n->unit == "%" || i + n->words >= words.size()) continue;
+    const std::optional<MeasureWord> word = measure_word(words[i + n->words].lower);
+    if (word && word->direction == 0) return true;
   }
-  return out;
-}
-
-std::string input_labels(const std::vector<const InputView*>& inputs) {
-  std::vector<std::string> labels;
-  for (const InputView* in : inputs) labels.push_back(fmt::format("{} ({})", in->symbol, in->meaning));
-  return join(labels, ", ");
+  return false;
 }
 
 // A set of a checked value, or the message that refuses it.
@@ -62,39 +54,6 @@ std::variant<ReadInput, std::string> checked_set(const InputView& input, const P
   if (const auto* m = std::get_if<SentenceMessage>(&o)) return m->text;
   const auto& set = std::get<action::Set>(std::get<SentencePlan>(o).actions.front());
   return ReadInput{set.input, set.value, set.unit.value_or("")};
-}
-
-PhraseValue plain_value(const SpokenNumber& n) {
-  PhraseValue v;
-  v.number = n;
-  return v;
-}
-
-// "3.5 m wide": the input the measure names. The words used are marked.
-std::optional<std::string> read_measures(Words words, const SentenceContext& context, std::vector<bool>& used,
-                                         std::vector<ReadInput>& sets) {
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    const std::optional<SpokenNumber> n = spoken_number(words, i);
-    if (!n || !n->unit || *n->unit == "%" || i + n->words >= words.size()) continue;
-    const std::size_t at = i + n->words;
-    // A measure word after a quantity says what it measures: "3.5 m wide".
-    const std::optional<MeasureWord> word = measure_word(words[at].lower);
-    if (!word || word->direction != 0) continue;
-    const Measure* measure = word->measure;
-    const std::string said = join_typed(words.subspan(i, n->words + 1));
-    const std::vector<const InputView*> inputs = measured_inputs(context, *measure);
-    if (inputs.size() > 1)
-      return fmt::format("\"{}\" fits more than one input: {}; name it by its symbol", said, input_labels(inputs));
-    if (inputs.empty())
-      return fmt::format("\"{}\" names no input of this page: its inputs are {}; nothing was changed", said,
-                         input_symbol_list(context.inputs));
-    auto set = checked_set(*inputs.front(), plain_value(*n));
-    if (auto* m = std::get_if<std::string>(&set)) return *m;
-    sets.push_back(std::get<ReadInput>(std::move(set)));
-    std::fill(used.begin() + static_cast<std::ptrdiff_t>(i), used.begin() + static_cast<std::ptrdiff_t>(at + 1), true);
-    i = at;
-  }
-  return std::nullopt;
 }
 
 // [SECTION] Named references
@@ -193,20 +152,6 @@ std::optional<std::string> read_references(Words words, const SentenceContext& c
 
 // [SECTION] Quantities of one kind
 
-// Whether the input takes a quantity in the unit said: a number input of
-// the same kind, by its unit or by the unit it counts in.
-bool takes_kind(const InputView& input, const SpokenNumber& n) {
-  if ((input.type != "number" && input.type != "integer") || !n.unit) return false;
-  const std::optional<Unit> said = unit_of(said_unit_for(input, *n.unit));
-  if (!said) return false;
-  if (input.has_unit) {
-    const std::optional<Unit> own = unit_of(input.unit);
-    return own && same_quantity(*said, *own);
-  }
-  const std::optional<CountedUnit> counted = counted_unit(input);
-  return counted && same_quantity(*said, counted->unit);
-}
-
 // A note in brackets right after a value ("0.4 m (measured upstream)") is
 // read by no reader: refused by name, never dropped while the value is set.
 std::optional<std::string> note_after_value(Words words) {
@@ -225,7 +170,6 @@ PageStatements own_statements(Words words, const SentenceContext& context) {
   PageStatements out;
   std::vector<bool> used(words.size(), false);
   out.refusal = note_after_value(words);
-  if (!out.refusal) out.refusal = read_measures(words, context, used, out.sets);
   if (!out.refusal) out.refusal = read_references(words, context, used, out.sets);
   for (std::size_t i = 0; i < words.size(); ++i)
     if (!used[i]) out.rest.push_back(words[i]);
@@ -236,34 +180,7 @@ PageStatements own_statements(Words words, const SentenceContext& context) {
 bool has_own_statements(Words words, const SentenceContext& context) {
   if (context.view != "capability" || context.inputs.empty()) return false;
   const PageStatements own = own_statements(words, context);
-  return !own.sets.empty() || own.refusal.has_value();
-}
-
-std::vector<ReadInput> place_by_kind(Clause& rest, const SentenceContext& context, const std::set<std::string>& taken) {
-  std::vector<ReadInput> placed;
-  std::set<std::string> now_taken = taken;
-  for (std::size_t i = 0; i < rest.size(); ++i) {
-    const std::optional<SpokenNumber> n = spoken_number(rest, i);
-    if (!n || !n->unit || *n->unit == "%") continue;
-    const InputView* only = nullptr;
-    std::size_t fits = 0;
-    for (const InputView& in : context.inputs)
-      if (!now_taken.contains(in.symbol) && takes_kind(in, *n)) {
-        only = &in;
-        ++fits;
-      }
-    if (fits != 1) {
-      i += n->words - 1;
-      continue;
-    }
-    auto set = checked_set(*only, plain_value(*n));
-    if (std::holds_alternative<std::string>(set)) continue;
-    placed.push_back(std::get<ReadInput>(std::move(set)));
-    now_taken.insert(only->symbol);
-    rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(i), rest.begin() + static_cast<std::ptrdiff_t>(i + n->words));
-    --i;
-  }
-  return placed;
+  return !own.sets.empty() || own.refusal.has_value() || says_a_measure(words);
 }
 
 // [SECTION] Amounts of change and what is left

@@ -1,5 +1,6 @@
 //===- view_readers.cpp - Tabs, scrolling, window size and waiting --------===//
 
+#include "intent/page_question.h"
 #include "intent/view_readers.h"
 
 #include <array>
@@ -78,9 +79,17 @@ ReaderOutcome tab_sentence(Words words, const SentenceContext& context) {
   if (!tab) tab = named_tab(words);
   if (!tab) return std::nullopt;
   if (context.view != "capability") return message_outcome("no capability is open (open one first)");
-  // The explanation tab says the explanation as well.
+  // The explanation tab says the explanation as well: of the page as the
+  // clauses before left it ("set b to 4 m and show the explanation"), never
+  // the one on screen of the values before them.
   std::optional<std::string> say;
-  if (*tab == action::TabChoice::Explanation) say = context.explanation;
+  if (*tab == action::TabChoice::Explanation) {
+    say = context.explanation;
+    if (context.answer_stale) {
+      const std::optional<ComputeResult> now = page_result_after(context, {});
+      say = now && now->solved ? now->explanation : std::nullopt;
+    }
+  }
   return plan_outcome({action::Tab{*tab}}, std::move(say));
 }
 

@@ -15,6 +15,7 @@
 #include "data/model_card.h"
 #include "intent/admissible.h"
 #include "intent/change_input.h"
+#include "intent/change_question.h"
 #include "intent/input_names.h"
 #include "intent/input_sentences.h"
 #include "intent/interpret.h"
@@ -117,6 +118,8 @@ constexpr std::size_t kNameWords = 6;
 ReaderOutcome result_statement(Words words, const SentenceContext& context, const std::vector<InputView>& results) {
   for (std::size_t link = 1; link < words.size(); ++link) {
     if (!is_one_of(kLinkWords, words[link].lower) || !starts_value_phrase(words, link + 1)) continue;
+    // "what would s be 25 m further out": an amount of change, no value.
+    if (amount_of_change_at(words, link + 1)) continue;
     std::size_t end = link;
     while (end > 0 && is_one_of(kModalWords, words[end - 1].lower)) --end;
     // The names that end at the link, shortest first: any of them that
@@ -553,19 +556,6 @@ std::optional<PartRead> words_for_value(Words part, const Statement& stated, con
   return out;
 }
 
-// The one input of the page that takes the quantity the value states,
-// with its unit ("300 kPa" on a page of one pressure); none when the value
-// says no unit, or fits no input or several.
-const InputView* one_of_its_kind(Words value, const SentenceContext& page) {
-  Clause rest(value.begin(), value.end());
-  const std::vector<ReadInput> placed = place_by_kind(rest, page, {});
-  std::size_t left = 0;
-  for (const SentenceWord& w : rest)
-    if (!is_one_of(kClosingWords, w.lower)) ++left;
-  if (placed.size() != 1 || left != 0) return nullptr;
-  return input_named(page, placed.front().symbol);
-}
-
 // A value stated: set as "set b to 4 m" sets it, on the input named.
 PartRead read_statement(Words part, const Statement& stated, const SentenceContext& page,
                         const std::vector<InputView>& results) {
@@ -580,15 +570,13 @@ PartRead read_statement(Words part, const Statement& stated, const SentenceConte
     out.named = r != nullptr;
     if (r != nullptr) {
       out.refusal = result_refusal(*r, part, page);
-    } else if (const InputView* by_kind = one_of_its_kind(stated.value, page)) {
-      // "the load were 300 kPa": the one input of the page a pressure fits.
-      Statement named_by_kind = stated;
-      named_by_kind.name = Clause{sentence_word(by_kind->symbol)};
-      return read_statement(part, named_by_kind, page, results);
-    } else
+    } else {
+      // A value is placed by the name it is stated for, never by the
+      // quantity its unit is of.
       out.refusal = message_outcome(fmt::format("\"{}\" names no input of this page: its inputs are {}; nothing was "
                                                 "changed",
                                                 join_typed(stated.name), input_symbol_list(page.inputs)));
+    }
   } else {
     const InputView& input = *named.match.input;
     Clause command{sentence_word("set"), sentence_word(input.symbol), sentence_word("to")};

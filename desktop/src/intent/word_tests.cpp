@@ -163,6 +163,18 @@ std::variant<double, std::string> unit_quantity_check(const InputView& input, co
   return number.value * said->scale / own->scale;
 }
 
+bool takes_quantity_of(const InputView& input, const SpokenNumber& number) {
+  if ((input.type != "number" && input.type != "integer") || !number.unit) return false;
+  const std::optional<Unit> said = unit_of(said_unit_for(input, *number.unit));
+  if (!said) return false;
+  if (input.has_unit) {
+    const std::optional<Unit> own = unit_of(input.unit);
+    return own && same_quantity(*said, *own);
+  }
+  const std::optional<CountedUnit> counted = counted_unit(input);
+  return counted && same_quantity(*said, counted->unit);
+}
+
 bool number_follows(Words words, std::size_t position) {
   return position + 1 < words.size() && signed_number(words, position + 1).has_value();
 }

@@ -80,6 +80,11 @@ std::optional<CountedUnit> counted_unit(const InputView& input);
 // input unit that is not known, or two different quantities.
 std::variant<double, std::string> unit_quantity_check(const InputView& input, const SpokenNumber& number);
 
+// Whether the input takes a quantity in the unit the number says: a number
+// input of the same kind, by its unit or by the unit it counts in. A number
+// said without a unit takes no input so.
+bool takes_quantity_of(const InputView& input, const SpokenNumber& number);
+
 // Whether a number, perhaps with a sign word ("minus 2"), is said right
 // after the word at `position`.
 bool number_follows(Words words, std::size_t position);

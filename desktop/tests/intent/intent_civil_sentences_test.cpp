@@ -241,13 +241,28 @@ TEST(IntentCivilSentences, PageQuestionsStayOnThePage) {
       {"section_b5", "what is the area if y is 2 m", "set y 2 m; compute | say: Flow area (m^2) A is 10 m^2."},
       {"weir_b3", "what is the flow over the weir if H is 0.4 m",
        "set H 0.4 m; compute | say: Discharge (m^3/s) Q is 1.38951 m^3/s."},
-      {"weir_b3", "what is the head loss in a pipe with D = 300 mm", "ask what is the head loss in a pipe with D = 300 mm"},
+      // A question for another page that states values leaves this one only
+      // where that page places them all and answers with them: else it is
+      // refused here, saying what that page would need besides.
+      {"weir_b3", "what is the head loss in a pipe with D = 300 mm",
+       "! \"300 mm\" fits no input of this page: its inputs are Cd, b, H, contractions; name the input each value is "
+       "for, or the page it belongs to; the page and its values are kept (as a question for \"Hazen-Williams head loss "
+       "in a pipe\" it needs Q, L, C as well: open that page, or say them)"},
       // Another page named, though its values fit this one's inputs.
       {"weir_b3", "what is the discharge through an orifice with h = 2 m",
-       "ask what is the discharge through an orifice with h = 2 m"},
+       "! this page does not compute \"discharge through an orifice\": it computes Q, L_eff from its inputs Cd, b, H, "
+       "contractions; nothing was changed (as a question for \"Discharge through a small orifice under a head\" it "
+       "needs Cd, d as well: open that page, or say them)"},
       {"weir_b3", "what is the discharge over a broad crested weir with b = 2 m and H = 0.3 m",
-       "ask what is the discharge over a broad crested weir with b = 2 m and H = 0.3 m"},
-      {"weir_b3", "find the flow in a v-notch weir with H = 0.3 m", "ask find the flow in a v-notch weir with H = 0.3 m"},
+       "! this page does not compute \"discharge over a broad crested weir\": it computes Q, L_eff from its inputs Cd, "
+       "b, H, contractions; nothing was changed (as a question for \"Broad-crested weir discharge\" it needs Cd as "
+       "well: open that page, or say them)"},
+      {"weir_b3", "find the flow in a v-notch weir with H = 0.3 m",
+       "! this page does not compute \"flow in a v-notch weir\": it computes Q, L_eff from its inputs Cd, b, H, "
+       "contractions; nothing was changed (as a question for \"V-notch (triangular) weir discharge\" it needs Cd, "
+       "theta as well: open that page, or say them)"},
+      {"weir_b3", "what is the discharge over a broad crested weir with Cd = 0.95, b = 2 m and H = 0.3 m",
+       "ask what is the discharge over a broad crested weir with Cd = 0.95, b = 2 m and H = 0.3 m"},
       {"home", "what is the flow for b 2 m and y 0.5 m", "ask what is the flow for b 2 m and y 0.5 m"},
   };
   for (const CivilSentence& r : rows) EXPECT_EQ(plan_on(r.page, r.sentence), r.plan) << r.page << ": " << r.sentence;

@@ -117,13 +117,17 @@ TEST(IntentSetInput, ClausesOnTheAmplifierPage) {
       {"set it to 150", kWhichInput},
       {"set to 150", "-"},
       {"150", "-"},
-      // Inputs that do not exist, with a verb (or "="): refused with the
-      // inputs there are; a name of the window is left to its readers, an
-      // input named with a word more to the refusal that names the word.
+      // Inputs that do not exist, with a verb: refused with the inputs
+      // there are; with "=" alone only a name that looks like a symbol is
+      // one ("foo = 5" is for the readers after this one, a question's
+      // statement as much as a setting); a name of the window is left to
+      // its readers, an input named with a word more to the refusal that
+      // names the word.
       {"set XY to 5", kNoXY},
       {"XY = 5", kNoXY},
       {"set foo to 5", "message: the open capability has no input \"foo\": its inputs are R1, VCC, n, mode, check"},
-      {"foo = 5", "message: the open capability has no input \"foo\": its inputs are R1, VCC, n, mode, check"},
+      {"foo = 5", "-"},
+      {"the supply voltage of the foo = 5", "-"},
       {"set the zoom to 2", "-"},
       {"set R1 about to 5", "-"},
       {"foo 5", "-"},

@@ -14,6 +14,10 @@
 #include <cmath>
 #include <functional>
 #include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <random>
+#include <string_view>
 #include <limits>
 #include <optional>
 #include <string>
@@ -28,6 +32,7 @@
 #include "app/start_work.h"
 #include "automation/state_report.h"
 #include "compute/compute_bridge.h"
+#include "data/model_card.h"
 #include "intent/interpret.h"
 #include "support/window_frame_support.h"
 #include "zu/base/num.h"
@@ -168,6 +173,26 @@ inline std::string shown(const Values& v) {
   std::string out;
   for (const auto& [value, unit] : v) out += fmt::format("[{} {}]", value, unit);
   return out;
+}
+
+// Whether a sweep over the pages takes every page (ZU_SWEEP=all).
+inline bool sweep_all_pages() {
+  const char* sweep = std::getenv("ZU_SWEEP");
+  return sweep != nullptr && std::string_view(sweep) == "all";
+}
+
+// The pages of a sweep: every one with ZU_SWEEP=all, else `count` of them
+// drawn with the seed.
+inline std::vector<std::string> sweep_pages(std::uint32_t seed, std::size_t count) {
+  std::vector<std::string> keys;
+  for (const IndexModel& m : load_model_index())
+    for (const IndexTopic& t : m.topics)
+      for (const IndexEntry& c : t.caps) keys.push_back(c.id);
+  if (sweep_all_pages()) return keys;
+  std::mt19937 rng(seed);
+  std::shuffle(keys.begin(), keys.end(), rng);
+  keys.resize(std::min(keys.size(), count));
+  return keys;
 }
 
 // What made a step of the history.

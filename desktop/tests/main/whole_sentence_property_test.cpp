@@ -43,18 +43,7 @@ constexpr std::size_t kSamplePages = 12;
 #endif
 
 // The pages of the sweep: every one with ZU_SWEEP=all, else a seeded sample.
-std::vector<std::string> sweep_pages() {
-  std::vector<std::string> keys;
-  for (const IndexModel& m : load_model_index())
-    for (const IndexTopic& t : m.topics)
-      for (const IndexEntry& c : t.caps) keys.push_back(c.id);
-  const char* sweep = std::getenv("ZU_SWEEP");
-  if (sweep != nullptr && std::string_view(sweep) == "all") return keys;
-  std::mt19937 rng(20260157);
-  std::shuffle(keys.begin(), keys.end(), rng);
-  keys.resize(std::min(keys.size(), kSamplePages));
-  return keys;
-}
+std::vector<std::string> sweep_pages() { return testing::sweep_pages(20260157, kSamplePages); }
 
 // A field's value said in a sentence, its unit with it.
 struct Said {

@@ -19,6 +19,7 @@
 #include <fmt/format.h>
 
 #include "control_session_support.h"
+#include "zu/base/json.h"
 #include "zu/base/text.h"
 
 namespace zu::desktop {
@@ -155,6 +156,13 @@ std::string judge(const std::string& item, const testing::LineReplies& got, cons
       return n == item.substr(key.size() + 1) ? "" : fmt::format("{} is {}", key, n);
     }
   if (item.starts_with("page ")) return open_key(got.state) == item.substr(5) ? "" : "shows " + open_key(got.state);
+  if (item.starts_with("plan ")) {
+    const JsonValue* plan = reply.find("plan");
+    std::string planned;
+    if (plan != nullptr && plan->is_array())
+      for (const JsonValue& a : plan->items()) planned += (a.is_string() ? a.as_string() : json_write(a)) + "; ";
+    return planned.find(item.substr(5)) != std::string::npos ? "" : "plans \"" + planned + "\"";
+  }
   const std::size_t eq = item.find('=');
   if (eq == std::string::npos) return "no such expectation";
   const std::string symbol = item.substr(0, eq);
@@ -169,11 +177,25 @@ std::string with_index(std::string text, std::size_t i) {
   return text;
 }
 
-class WholeSentenceSession : public testing::ControlSessionTest {};
+class WholeSentenceSession : public testing::ControlSessionTest {
+ protected:
+  void run_sessions(const std::vector<Session>& sessions);
+};
 
 TEST_F(WholeSentenceSession, EveryLineComesToWhatTheSessionSays) {
   const std::vector<Session> sessions = read_sessions(ZU_DESKTOP_TESTS_DIR "/main/data/whole_sentence_sessions.txt");
   ASSERT_GE(sessions.size(), 10u);
+  run_sessions(sessions);
+}
+
+// The questions and changes on a page, each case in a session of its own.
+TEST_F(WholeSentenceSession, EveryQuestionOnAPageComesToWhatItsSessionSays) {
+  const std::vector<Session> sessions = read_sessions(ZU_DESKTOP_TESTS_DIR "/main/data/page_question_sessions.txt");
+  ASSERT_GE(sessions.size(), 40u);
+  run_sessions(sessions);
+}
+
+void WholeSentenceSession::run_sessions(const std::vector<Session>& sessions) {
   // Every session on a window of its own; ZU_SESSIONS=all runs the long
   // ones too, another value the sessions whose name holds it.
   const char* asked = std::getenv("ZU_SESSIONS");

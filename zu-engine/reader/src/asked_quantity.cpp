@@ -237,6 +237,7 @@ class Finisher {
     r_.key = stated_.key;
     r_.unread = stated_.unread;
     r_.doubt = std::move(stated_.doubt);
+    r_.value_doubts = r_.doubt.size();
     for (const std::string& w : question_words(tokens_)) question_forms_.insert(normalize_word(w));
     inputs_and_needs();
     r_.target = asked_output(capability_, tokens_);

@@ -42,6 +42,9 @@ struct CandidateReading {
   std::vector<std::pair<std::string, EngineValue>> inputs;  // in the capability's input order
   std::vector<std::string> needs;                           // required inputs left unbound
   std::vector<std::string> doubt;
+  // How many of the first doubts are of the values stated (the doubts of
+  // bind_stated_values); those after them test the question as a whole.
+  std::size_t value_doubts = 0;
   std::optional<std::string> target;  // the asked output's symbol
   std::uint64_t unread = 0;
   float score = 0.0f;  // set by the caller: the search score plus the bonus
