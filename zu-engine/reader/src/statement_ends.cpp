@@ -623,8 +623,10 @@ bool StatementShape::opens_subject_clause(std::size_t k) const {
 // then 0.5 m", "with a tolerance of 0.1 m").
 std::optional<Stray> StatementShape::stray_after_conjunction(std::size_t k) const {
   // "and the pressure at A is 400 kPa": a clause of its own, whatever it
-  // names.
+  // names; so is "and carries 9 m3/s", a verb of its thing's.
   if (is_word(tokens_[k], "and") && opens_subject_clause(k + 1)) return std::nullopt;
+  if (is_word(tokens_[k], "and") && k + 1 < tokens_.size() && !tokens_[k + 1].line_start && verb_opens_clause(k + 1))
+    return std::nullopt;
   bool named = false;
   std::size_t j = k + 1;
   for (; j < tokens_.size() && !tokens_[j].line_start; ++j) {

@@ -126,14 +126,14 @@ TitleWords title_words_of(const Capability& capability) {
 
 
 
+} // namespace
+
 // Whether the text reads as one unit and nothing else ("m", "m3/s", "%").
 bool reads_as_unit(const std::string& text) {
   const std::vector<Token> alone = tokenize_question("1 " + text);
   const std::optional<UnitReading> unit = read_unit_after(alone, alone.size(), 0);
   return unit && unit->token_count + 1 == alone.size();
 }
-
-} // namespace
 
 bool names_an_input(const NameRead& name) {
   return name.kind == NameRead::Kind::input || name.kind == NameRead::Kind::inputs;
@@ -781,6 +781,15 @@ CapabilityNames capability_names_of(const Capability& capability, const Question
     };
     add(thing.name);
     for (const std::string& w : thing.words) add(w);
+    for (const std::string& w : thing.parts)
+      for (const Token& t : tokenize_question(w))
+        for (std::string& f : word_forms(t)) {
+          out.thing_parts.insert(f);
+          names.parts.insert(std::move(f));
+        }
+    for (const std::string& w : thing.holds)
+      for (const Token& t : tokenize_question(w))
+        for (std::string& f : word_forms(t)) names.holds.insert(std::move(f));
     out.things.push_back(std::move(names));
   }
   const auto documented = index.documented_names.find(capability.key);
@@ -883,7 +892,26 @@ CapabilityNames capability_names_of(const Capability& capability, const Question
       if (!in.thing.empty() && capability.things[t].name == in.thing) {
         q.thing = static_cast<int>(t);
         q.things |= std::uint64_t{1} << t;
+        q.holds = out.things[t].holds;
+        q.parts = out.things[t].parts;
       }
+    }
+    // (A quantity of no thing in particular, a depth below a load, is
+    // taken at the parts of any of them: "below the centreline".)
+    if (q.thing < 0)
+      for (const ThingNames& t : out.things) q.parts.insert(t.parts.begin(), t.parts.end());
+    for (const std::vector<std::string>* words : {&in.qualifiers, &in.names})
+      for (const std::string& w : *words)
+        for (const Token& t : tokenize_question(w))
+          for (std::string& f : word_forms(t)) q.kept.insert(std::move(f));
+    // (Its meaning's words that are its thing's parts, or places English
+    // knows: "bottom" of "bottom width", "top" of "at the top of the clay".)
+    for (const Token& t : tokenize_question(in.meaning)) {
+      if (t.kind == TokenKind::symbol && t.raw == "(") break;
+      if (t.kind != TokenKind::word) continue;
+      for (std::string& f : word_forms(t))
+        if (!q.measure.contains(f) && (q.parts.contains(f) || (word_use(f).place && reads_as_noun(f))))
+          q.places.insert(std::move(f));
     }
     // A thing its meaning names ("distance from the pumped well").
     std::vector<std::string> named;
@@ -919,10 +947,18 @@ std::shared_ptr<const CapabilityNames> capability_names(const Capability& capabi
   for (const std::string& k : capability.keywords) key += '\x1e' + k;
   for (const CapabilityInput& in : capability.inputs) key += '\x1d' + in.symbol + '\x1f' + in.meaning;
   for (const CapabilityOutput& o : capability.outputs) key += '\x1c' + o.symbol + '\x1f' + o.meaning;
-  for (const CapabilityInput& in : capability.inputs) key += '\x1a' + in.thing;
+  for (const CapabilityInput& in : capability.inputs) {
+    key += '\x1a' + in.thing;
+    for (const std::string& w : in.qualifiers) key += '\x1f' + w;
+    for (const std::string& w : in.names) key += '\x1e' + w;
+  }
   for (const CapabilityThing& t : capability.things) {
     key += '\x19' + t.name;
     for (const std::string& w : t.words) key += '\x1f' + w;
+    key += '\x18';
+    for (const std::string& w : t.parts) key += '\x1f' + w;
+    key += '\x17';
+    for (const std::string& w : t.holds) key += '\x1f' + w;
   }
   if (const auto phrases = index.documented_name_phrases.find(capability.key);
       phrases != index.documented_name_phrases.end())
@@ -1222,8 +1258,11 @@ StatementShape::FormFacts StatementShape::facts_of(const std::string& form) cons
     // A thing of another capability ("foundation" beside a backfill), or an
     // object of the world, never a material it is made of or holds ("water",
     // "concrete").
-    f.other = f.things == 0 && (index_.quantities.names_thing(form) ||
-                                (reads_as_noun(form) && word_use(form).physical && !word_use(form).substance));
+    // (A part or place of a thing of the capability is none of its own:
+    // "the backfill surface".)
+    f.other = f.things == 0 && !names_->thing_parts.contains(form) &&
+              (index_.quantities.names_thing(form) ||
+               (reads_as_noun(form) && word_use(form).physical && !word_use(form).substance));
   }
   // What a result's name is a measure of is no modifier of an input's name
   // ("pipe radius" is no pipe diameter where the hydraulic radius is a
@@ -2766,9 +2805,12 @@ NameRead StatementShape::name_after(std::size_t last) const {
   }
   if (k >= tokens_.size() || tokens_[k].line_start || !name_word(k) || names_next_statement(tokens_, tokens_.size(), k))
     return {};
+  // A name holds a few words: a run of them ("m m m ...") is read no
+  // further, so that the reading stays linear in its length.
+  constexpr std::size_t kNameWordLimit = 8;
   std::size_t e = k;
   for (;;) {
-    if (e + 1 < tokens_.size() && !tokens_[e + 1].line_start && name_word(e + 1) &&
+    if (e + 1 < tokens_.size() && e + 1 < k + kNameWordLimit && !tokens_[e + 1].line_start && name_word(e + 1) &&
         !names_next_statement(tokens_, tokens_.size(), e + 1) && !verb_of_clause(tokens_, e + 1)) {
       ++e;
       continue;
@@ -2985,9 +3027,41 @@ NameRead StatementShape::judge_things(NameRead name, std::size_t value, std::siz
   return other;
 }
 
+NameRead StatementShape::judge_in_turn(std::size_t value) const {
+  const std::optional<InTurn> turn = in_turn(value);
+  // The name: the measure after the last value ("are 0.9 m and 1.4 m
+  // deep"), or the name before the first ("have widths of 4 m and 2 m").
+  std::size_t first = value;
+  while (first > 0 && (in_value(first - 1) || tokens_[first - 1].raw == "," || is_word(tokens_[first - 1], "and") ||
+                       is_value_token(tokens_[first - 1])) &&
+         first > turn->thing.last + 1)
+    --first;
+  while (first < tokens_.size() && !is_value_token(tokens_[first])) ++first;
+  NameRead name = turn->measure != 0 ? measured_name(turn->measure) : name_before(first);
+  if (!names_an_input(name)) return name;
+  std::vector<std::size_t> kept;
+  for (std::size_t c : name.inputs) {
+    const Fit f = fit_phrase(inputs_[c], turn->thing.first, turn->thing.last);
+    if (f == Fit::own || f == Fit::none) kept.push_back(c);
+  }
+  if (!kept.empty()) {
+    name.inputs = std::move(kept);
+    name.kind = name.inputs.size() == 1 ? NameRead::Kind::input : NameRead::Kind::inputs;
+    return name;
+  }
+  NameRead other;
+  other.kind = NameRead::Kind::other;
+  other.thing = true;
+  other.shares = true;
+  other.first = turn->thing.first;
+  other.last = turn->thing.last;
+  other.words = written(turn->thing.first, turn->thing.last);
+  return other;
+}
+
 NameRead StatementShape::name_of(std::size_t value, std::size_t last) const {
   if (value < of_.size() && of_[value] && of_[value]->first == last) return of_[value]->second;
-  NameRead name = judge_things(name_of_value(value, last), value, last);
+  NameRead name = in_turn(value) ? judge_in_turn(value) : judge_things(name_of_value(value, last), value, last);
   if (value < of_.size()) of_[value] = std::pair(last, name);
   return name;
 }
@@ -3123,6 +3197,8 @@ bool StatementShape::sizes_thing(std::size_t last, std::size_t input) const {
 bool StatementShape::states(std::size_t value, std::size_t last, std::size_t input) const {
   const NameRead name = name_of(value, last);
   if (!name.reads(input)) return false;
+  // Values in turn end where the last of them and its measure end.
+  if (const std::optional<InTurn> turn = in_turn(value)) return !stray_after(turn->last);
   // Named after it: no name of an input stands before it with other words
   // between ("recharge mistaken for 300 mm/yr dupuit recharge flow").
   if (name.first > last) return !stray_before_value_first(value) && !stray_after_name(name.last);
