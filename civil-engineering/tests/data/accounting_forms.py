@@ -257,7 +257,9 @@ class Gen(tf.Gen):
         if rng.random() < 0.5 and " " not in a:
             text = f"The {things[0]} and the {things[1]} are {values[0]} and {values[1]} {a}{tail}."
         else:
-            text = f"The {things[0]} and the {things[1]} have {m}s of {values[0]} and {values[1]}{tail}."
+            plural = {"thickness": "thicknesses", "height": "heights", "width": "widths", "depth": "depths",
+                      "length": "lengths", "diameter": "diameters", "radius": "radii", "distance": "distances"}.get(m, m + "s")
+            text = f"The {things[0]} and the {things[1]} have {plural} of {values[0]} and {values[1]}{tail}."
         self.add_other(it, f"the {o}'s {m}", other)
         self.write(rng, it, q, None, st)
         it.text = text + " " + it.text
@@ -371,7 +373,7 @@ class Gen(tf.Gen):
 
     def f_other_brackets(self, rng, q):
         return self._another(rng, q, "other_brackets",
-                             lambda rng, o, t, n, v, a, st: f"There is a {o} beside the {t} ({v} {a}).",
+                             lambda rng, o, t, n, v, a, st: f"The {t} runs beside a {o} ({v} {a}).",
                              need_measure=True)
 
     def f_other_if(self, rng, q):
@@ -380,7 +382,10 @@ class Gen(tf.Gen):
 
     def f_relation_after(self, rng, q):
         def make(rng, o, t, n, v, a, st):
-            return f"The {n} was measured at {v} {rng.choice(AFTER)}."
+            # (Never the relation the input's own meaning writes: "below the surface" of a depth below it.)
+            meaning = self.m.inputs[q["key"]][st[2]]["meaning"].split()
+            after = [x for x in AFTER if x.split()[0] not in meaning]
+            return f"The {n} was measured at {v} {rng.choice(after)}." if after else None
         return self._another(rng, q, "relation_after", make)
 
     def f_relation_of(self, rng, q):

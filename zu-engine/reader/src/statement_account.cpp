@@ -111,14 +111,24 @@ bool StatementShape::noun_at(std::size_t k) const {
   if (k >= tokens_.size() || tokens_[k].kind != TokenKind::word || in_value(k)) return false;
   const std::string w = without_apostrophes(tokens_[k].text);
   if (is_stop_word(w) || one_of(w, kDeterminers)) return false;
-  for (const std::string& f : word_forms(tokens_[k])) {
-    if (facts(f).things != 0) return true;
-    // A thing of the world, never a word of a quantity or of a place on a
-    // thing ("depth", "surface", "end").
-    if (facts(f).other && !index_.quantities.measures(f) && !word_use(f).place && !names_->thing_parts.contains(f))
-      return true;
-  }
-  return false;
+  const std::vector<std::string> forms = word_forms(tokens_[k]);
+  if (forms.empty()) return false;
+  // The noun a phrase ends on: a thing of the capability or of the model,
+  // or a noun of the world ("crane", "sketch"); never a word of a
+  // quantity, a unit, a generic word or a part or place of a thing
+  // ("depth", "surface", "value").
+  const std::string& f = forms.back();
+  // ("carries", "adds", "run": the verb of a clause, where it reads so.)
+  if (facts(f).things != 0 || index_.quantities.names_thing(f)) return true;
+  const std::string written = without_apostrophes(tokens_[k].text);
+  const WordUse as_written = word_use(written);
+  if (reads_as_verb(written) || (as_written.verb_inflection && !reads_as_noun(written))) return false;
+  const WordUse u = word_use(f);
+  if (!u.is_noun()) return false;
+  if (index_.quantities.knows(f) || knows_form(f) || is_generic_or_list_word(f) || u.place ||
+      names_->thing_parts.contains(f) || reads_as_unit(f) || u.substance || is_cardinal_or_scale_word(f))
+    return false;
+  return true;
 }
 
 std::size_t StatementShape::sentence_start(std::size_t k) const {
@@ -178,11 +188,16 @@ bool StatementShape::another_of_kind(std::size_t k, std::size_t input) const {
     if (j == k || !noun_at(j)) continue;
     const std::vector<std::string> other = word_forms(tokens_[j]);
     if (other.empty() || other.back() == form || fit_word(n, other.back()) != Fit::own) continue;
+    // (A verb between them, or a preposition that places one by the
+    // other: "joins", "lies next to", "beside", "under".)
+    static constexpr std::string_view kBeside[] = {"beside", "along", "alongside", "under", "beneath", "near",
+                                                   "next", "behind", "across", "into", "above", "below", "over"};
     bool related = false;
     for (std::size_t v = std::min(j, k) + 1; v < std::max(j, k) && !related; ++v) {
       const Token& t = tokens_[v];
       related = t.kind == TokenKind::word && !one_of(t.text, kBe) && !one_of(t.text, kJoining) &&
-                !one_of(t.text, kHave) && is_verb_word(t.text) && !noun_at(v) && !word_use(t.text).telling;
+                !one_of(t.text, kHave) && !word_use(t.text).telling &&
+                (one_of(t.text, kBeside) || (is_verb_word(t.text) && !index_.quantities.knows(t.text)));
     }
     if (!related) continue;
     if (form != primary || other.back() == primary) return true;
@@ -200,23 +215,35 @@ bool StatementShape::accounts_pointer(std::size_t k, std::size_t input) const {
   if (one_of(w, kRelativePointers)) {
     const std::optional<Stray> phrase = antecedent(k);
     if (!phrase) return w == "which" || w == "that";  // a question's "which", a clause's "that"
-    bool thing = false;
-    for (std::size_t j = phrase->last + 1; j-- > phrase->first;) {
-      if (!noun_at(j)) continue;
-      if (!own_at(j)) return false;
-      thing = true;
+    // The phrase it stands for: its things the input's own, its other
+    // words the input's too ("the discharge, which is ...").
+    Accounting words;
+    words.input = input;
+    words.start = phrase->first;
+    words.name_first = phrase->first;
+    for (std::size_t j = phrase->first; j <= phrase->last; ++j) {
+      if (noun_at(j)) {
+        if (!own_at(j)) return false;
+      } else if (!accounts_word(j, Side::head, words)) {
+        return false;
+      }
     }
-    // ("..., that is", "the value that": no thing before it.)
-    return thing || w == "that" || w == "which";
+    return true;
   }
   // A determiner before its noun ("this canal", "that pipe"): the noun says.
   if ((w == "this" || w == "that" || w == "these" || w == "those") && k + 1 < tokens_.size() &&
       !tokens_[k + 1].line_start && tokens_[k + 1].kind == TokenKind::word && !is_stop_word(tokens_[k + 1].text) &&
       !one_of(tokens_[k + 1].text, kBe))
     return true;
+  // "It", "its": the subject of the clause before, the first thing named in
+  // its sentence ("A footpath runs along the channel; its width ..." is the
+  // footpath's).
   const std::vector<std::size_t> things = things_before(k);
+  if (const char* d = std::getenv("ZU_ACCOUNT_DEBUG"); d && *d == '2')
+    std::fprintf(stderr, "    pointer '%s': %s\n", tokens_[k].raw.c_str(),
+                 things.empty() ? "(none)" : written(things.front(), things.front()).c_str());
   if (things.empty()) return false;
-  return std::all_of(things.begin(), things.end(), own_at);
+  return own_at(things.front());
 }
 
 bool StatementShape::accounts_verb(std::size_t k, std::size_t input, std::size_t start) const {
@@ -225,6 +252,9 @@ bool StatementShape::accounts_verb(std::size_t k, std::size_t input, std::size_t
   if (!u.is_verb() || one_of(t.text, kNoteWords) || one_of(t.text, kTurning) || one_of(t.text, kCorrections))
     return false;
   if (!(is_verb_word(t.text) || u.verb_inflection || reads_as_verb(t.text))) return false;
+  // "a building": after a determiner, or a thing of its own, a noun.
+  if (noun_at(k) || (k > 0 && tokens_[k - 1].kind == TokenKind::word && one_of(tokens_[k - 1].text, kDeterminers)))
+    return false;
   // Its subject, where the clause has one before it: a thing of the
   // capability, never another ("the road carries").
   const QuantityNames& n = inputs_[input];
@@ -296,7 +326,7 @@ bool StatementShape::accounts_form(const std::string& form, Side side, const Acc
   if (!word_use(form).known() && spells_initials(form, a.input)) return true;
   // "uniform", "total": a word that says which one a quantity is and
   // makes no other quantity of the model with its words.
-  if (only_qualifies(n, form, a.forms)) return true;
+  if (only_qualifies(n, form, a.forms) && a.before_own) return true;
   // A generic word or a word of how values are taken ("sample", "design",
   // "annual").
   if (facts(form).modifier && !facts(form).result) return true;
@@ -380,6 +410,8 @@ bool StatementShape::context_word(std::size_t k, const Accounting& a) const {
   // observation well 50 m away", "Rankine Ka for phi = 36".
   if (k >= a.name_first) return false;
   const Token& t = tokens_[k];
+  for (const std::string& f : word_forms(t))
+    if (fit_word(inputs_[a.input], f) == Fit::other) return false;
   bool known = known_word(k) || choice_word(t);
   if (!known)
     if (const std::optional<std::string> measure = letter_measure(t)) known = knows_form(*measure);
@@ -434,17 +466,6 @@ bool StatementShape::accounts_word(std::size_t k, Side side, Accounting& a) cons
           a.related = true;
           return true;
         }
-      // ("10 m intervals from a survey line": from the input's own thing
-      // by its name, no part of it.)
-      if (w == "from" && k + 1 < tokens_.size()) {
-        std::size_t j = k + 1;
-        if (tokens_[j].kind == TokenKind::word && one_of(tokens_[j].text, kDeterminers)) ++j;
-        for (; j < tokens_.size() && !tail_ends(j) && tokens_[j].kind == TokenKind::word; ++j) {
-          const std::vector<std::string> forms = word_forms(tokens_[j]);
-          if (!forms.empty() && fit_word(n, forms.back()) == Fit::own && !n.parts.contains(forms.back()))
-            return true;
-        }
-      }
       if (!one_of(w, kTailPlaces)) return false;
     }
     if (one_of(w, kTailPlaces)) {
@@ -454,6 +475,11 @@ bool StatementShape::accounts_word(std::size_t k, Side side, Accounting& a) cons
       return true;
     }
   }
+  // (A word that says which one a quantity is stands right before a word
+  // of its own: "the total head loss", never "the depth at critical flow".)
+  a.before_own = false;
+  if (k + 1 < tokens_.size() && tokens_[k + 1].kind == TokenKind::word)
+    for (const std::string& f : word_forms(tokens_[k + 1])) a.before_own = a.before_own || n.own.contains(f);
   // "Wall–soil": the parts of a compound joined by a dash of any kind.
   std::vector<std::string> forms = word_forms(t);
   if (t.raw.find("\u2013") != std::string::npos || t.raw.find("\u2014") != std::string::npos) {
@@ -551,7 +577,7 @@ bool StatementShape::accounts_word(std::size_t k, Side side, Accounting& a) cons
   if (k > a.start && tokens_[k - 1].kind == TokenKind::word && !one_of(tokens_[k - 1].text, kBe) &&
       is_verb_word(tokens_[k - 1].text) &&
       std::all_of(forms.begin(), forms.end(), [&](const std::string& f) {
-        return word_use(f).is_adjective() && !index_.quantities.measures(f) && fit_word(n, f) == Fit::none;
+        return word_use(f).is_adjective() && !index_.quantities.measures(f) && facts(f).things == 0;
       }))
     return true;
   return accounts_verb(k, a.input, a.start);
@@ -600,6 +626,30 @@ std::optional<Stray> StatementShape::unaccounted_tail(std::size_t end, Accountin
         continue;
       }
     }
+    // "from a survey line to an irregular boundary": the two ends of what
+    // the values span, things of the capability both.
+    if (is_word(tokens_[k], "from")) {
+      const auto thing_phrase_end = [&](std::size_t from) -> std::optional<std::size_t> {
+        std::size_t j = from;
+        bool thing = false;
+        for (; j < tokens_.size() && !tokens_[j].line_start && tokens_[j].kind == TokenKind::word &&
+               !is_word(tokens_[j], "to") && !one_of(tokens_[j].text, kBe);
+             ++j) {
+          const std::vector<std::string> forms = word_forms(tokens_[j]);
+          if (forms.empty()) continue;
+          const Fit fit = fit_word(inputs_[a.input], forms.back());
+          if (fit == Fit::own || fit == Fit::capability || in_thing_phrase(j, inputs_[a.input])) thing = true;
+          else if (!word_use(forms.back()).is_adjective() || index_.quantities.measures(forms.back())) return std::nullopt;
+        }
+        if (!thing || j == from) return std::nullopt;
+        return j;
+      };
+      if (const std::optional<std::size_t> to = thing_phrase_end(k + 1); to && is_word(tokens_[*to], "to"))
+        if (const std::optional<std::size_t> end = thing_phrase_end(*to + 1)) {
+          k = *end - 1;
+          continue;
+        }
+    }
     const WordUse u = word_use(tokens_[k].text);
     if (tokens_[k].kind == TokenKind::word && u.telling && u.participle && !u.gerund) continue;
     if (tokens_[k].text == "respectively") continue;
@@ -640,6 +690,10 @@ std::size_t StatementShape::statement_start(std::size_t first) const {
     }
     if (t.kind == TokenKind::word &&
         (one_of(t.text, kConjunctions) || one_of(t.text, kChoosingVerbs) || t.text == "or" || t.text == "x"))
+      return k;
+    // "65 m^½/s at a ...": the last word of a unit written with signs.
+    if (t.kind == TokenKind::word && p > 0 && tokens_[p - 1].kind == TokenKind::symbol && !t.spaced &&
+        reads_as_unit(t.text))
       return k;
     // "an embankment crest approximated as a strip 6 m wide": a
     // participle and "as" say what the thing before is taken to be.
@@ -752,7 +806,7 @@ StatementShape::Accounting StatementShape::accounting_for(std::size_t input, std
 
 std::optional<Stray> StatementShape::unaccounted(std::size_t value, std::size_t last, std::size_t input) const {
   const std::optional<Stray> found = unaccounted_words(value, last, input);
-  if (const char* d = std::getenv("ZU_ACCOUNT_DEBUG"); d && *d == '1')
+  if (const char* d = std::getenv("ZU_ACCOUNT_DEBUG"); d && (*d == '1' || *d == '2'))
     std::fprintf(stderr, "account %s %s: %s [%s]\n", capability_.inputs[input].symbol.c_str(),
                  written(value, last).c_str(), found ? written(found->first, found->last).c_str() : "(all)",
                  found ? (found->first < value ? "head" : "tail") : "");
@@ -796,6 +850,9 @@ std::optional<Stray> StatementShape::unaccounted_words(std::size_t value, std::s
   end = thing;
   const std::size_t start = statement_start(first);
   Accounting a = accounting_for(input, start, first, name);
+  if (const char* d = std::getenv("ZU_ACCOUNT_DEBUG"); d && *d == '2')
+    std::fprintf(stderr, "  %s %s: clause '%s', end '%s'\n", capability_.inputs[input].symbol.c_str(),
+                 written(value, last).c_str(), written(start, end).c_str(), written(end + 1, std::min(end + 6, tokens_.size() - 1)).c_str());
   for (std::size_t k = start; k <= end; ++k) {
     if (k >= value && k <= last) continue;
     if (!accounts_word(k, Side::head, a)) return Stray{k, k};

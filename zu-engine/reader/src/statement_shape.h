@@ -485,6 +485,7 @@ class StatementShape {
     std::vector<std::string> forms;  // the forms of its name
     bool asking = false;         // after a word that asks, before the statement's words
     bool related = false;        // after the relation its meaning writes ("below")
+    bool before_own = false;     // the word at hand stands right before a word of its own
   };
   Accounting accounting_for(std::size_t input, std::size_t start, std::size_t name_first,
                             const NameRead& name) const;
