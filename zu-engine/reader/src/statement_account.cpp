@@ -118,8 +118,13 @@ bool StatementShape::noun_at(std::size_t k) const {
   // quantity, a unit, a generic word or a part or place of a thing
   // ("depth", "surface", "value").
   const std::string& f = forms.back();
+  if (facts(f).things != 0) return true;
+  // ("slope" of a channel's bed slope: what an input measures here, though
+  // a thing of another capability.)
+  if (std::any_of(inputs_.begin(), inputs_.end(), [&](const QuantityNames& q) { return q.measure.contains(f); }))
+    return false;
+  if (index_.quantities.names_thing(f)) return true;
   // ("carries", "adds", "run": the verb of a clause, where it reads so.)
-  if (facts(f).things != 0 || index_.quantities.names_thing(f)) return true;
   const std::string written = without_apostrophes(tokens_[k].text);
   const WordUse as_written = word_use(written);
   if (reads_as_verb(written) || (as_written.verb_inflection && !reads_as_noun(written))) return false;
@@ -143,11 +148,18 @@ std::vector<std::size_t> StatementShape::things_before(std::size_t k) const {
   for (std::size_t j = from; j < k; ++j)
     if (noun_at(j)) out.push_back(j);
   // Said first in its sentence ("It is 3 m wide."): the things of the one
-  // before.
-  if (out.empty() && from > 0) {
-    const std::size_t before = sentence_start(from - 1);
-    for (std::size_t j = before; j + 1 < from; ++j)
+  // before, or of the one before that where that one only points back too
+  // ("The soil has ... It has ... The void ratio of it is ...").
+  constexpr std::size_t kSentencesBack = 6;
+  for (std::size_t back = 0, to = from; out.empty() && to > 0 && back < kSentencesBack; ++back) {
+    const std::size_t before = sentence_start(to - 1);
+    bool points = false;
+    for (std::size_t j = before; j + 1 < to; ++j) {
       if (noun_at(j)) out.push_back(j);
+      points = points || (tokens_[j].kind == TokenKind::word && one_of(tokens_[j].text, kPersonalPointers));
+    }
+    if (!points) break;
+    to = before;
   }
   return out;
 }
@@ -210,7 +222,11 @@ bool StatementShape::accounts_pointer(std::size_t k, std::size_t input) const {
   const std::string& w = tokens_[k].text;
   const auto own_at = [&](std::size_t j) {
     const std::vector<std::string> forms = word_forms(tokens_[j]);
-    return !forms.empty() && fit_word(n, forms.back()) == Fit::own && !another_of_kind(j, input);
+    const bool own = !forms.empty() && fit_word(n, forms.back()) == Fit::own;
+    const bool kin = own && another_of_kind(j, input);
+    if (const char* d = std::getenv("ZU_ACCOUNT_DEBUG"); d && *d == '2')
+      std::fprintf(stderr, "    own_at '%s': own %d kin %d\n", tokens_[j].raw.c_str(), own, kin);
+    return own && !kin;
   };
   if (one_of(w, kRelativePointers)) {
     const std::optional<Stray> phrase = antecedent(k);
@@ -252,9 +268,12 @@ bool StatementShape::accounts_verb(std::size_t k, std::size_t input, std::size_t
   if (!u.is_verb() || one_of(t.text, kNoteWords) || one_of(t.text, kTurning) || one_of(t.text, kCorrections))
     return false;
   if (!(is_verb_word(t.text) || u.verb_inflection || reads_as_verb(t.text))) return false;
-  // "a building": after a determiner, or a thing of its own, a noun.
+  // "a building": after a determiner, or a thing of its own, a noun; so
+  // is a bare lemma English uses more otherwise ("the wall back"), except
+  // as an order that opens its clause.
   if (noun_at(k) || (k > 0 && tokens_[k - 1].kind == TokenKind::word && one_of(tokens_[k - 1].text, kDeterminers)))
     return false;
+  if (!(u.verb_inflection || reads_as_verb(t.text) || k == start)) return false;
   // Its subject, where the clause has one before it: a thing of the
   // capability, never another ("the road carries").
   const QuantityNames& n = inputs_[input];
@@ -311,8 +330,8 @@ bool StatementShape::accounts_form(const std::string& form, Side side, const Acc
       for (std::string_view name : m.names)
         if (!name.empty() && (n.measure.contains(name) || n.own.contains(name))) return true;
   if (title_words_.contains(form) || abbreviates(form)) return true;
-  // A part or place of its thing where its meaning names none.
-  if (n.parts.contains(form)) return n.places.empty();
+  // (A part of its thing its meaning does not name makes another quantity:
+  // "the base friction angle" is no wall friction angle.)
   const Fit fit = fit_word(n, form);
   if (fit == Fit::own) return true;
   if (fit == Fit::other) return false;
@@ -322,8 +341,19 @@ bool StatementShape::accounts_form(const std::string& form, Side side, const Acc
   const std::string& kind = capability_.inputs[a.input].kind;
   if (a.event && index_.quantities.measures_kind(form, kind)) return true;
   if (a.kind_named && index_.quantities.names_kind_alike(form, kind)) return true;
-  // "benchmark RL": the first letters of its name.
+  // "benchmark RL": the first letters of its name; "HW C": of the parts of
+  // a compound of it ("Hazen-Williams").
   if (!word_use(form).known() && spells_initials(form, a.input)) return true;
+  if (form.size() >= 2 && !word_use(form).known())
+    for (const Token& m : tokenize_question(capability_.inputs[a.input].meaning)) {
+      if (m.kind != TokenKind::word || m.text.find('-') == std::string::npos) continue;
+      std::string initials;
+      for (std::size_t at = 0; at < m.text.size(); at = m.text.find('-', at) + 1) {
+        initials += m.text[at];
+        if (m.text.find('-', at) == std::string::npos) break;
+      }
+      if (initials == form) return true;
+    }
   // "uniform", "total": a word that says which one a quantity is and
   // makes no other quantity of the model with its words.
   if (only_qualifies(n, form, a.forms) && a.before_own) return true;
@@ -446,7 +476,7 @@ bool StatementShape::accounts_word(std::size_t k, Side side, Accounting& a) cons
   if (one_of(w, kRelativePointers) || one_of(w, kPersonalPointers)) return accounts_pointer(k, a.input);
   if (side == Side::head) {
     if (one_of(w, kJoining) || one_of(w, kDeterminers)) return true;
-    if (one_of(w, kNamePrepositions) || one_of(w, kPlaces)) return true;
+    if (one_of(w, kNamePrepositions) || one_of(w, kPlaces) || one_of(w, kPositions)) return true;
     if (one_of(w, kAsking) || is_question_verb(w) || one_of(w, kSettingVerbs) || one_of(w, kChoosingVerbs) ||
         one_of(w, kHeadings) || one_of(w, kCourtesy)) {
       a.asking = a.asking || one_of(w, kAsking) || is_question_verb(w);
@@ -477,9 +507,18 @@ bool StatementShape::accounts_word(std::size_t k, Side side, Accounting& a) cons
   }
   // (A word that says which one a quantity is stands right before a word
   // of its own: "the total head loss", never "the depth at critical flow".)
+  // (Before the input's own words up to what it measures: "the total
+  // head loss", "a uniform initial excess pore pressure".)
   a.before_own = false;
-  if (k + 1 < tokens_.size() && tokens_[k + 1].kind == TokenKind::word)
-    for (const std::string& f : word_forms(tokens_[k + 1])) a.before_own = a.before_own || n.own.contains(f);
+  for (std::size_t j = k + 1; j < tokens_.size() && !tokens_[j].line_start && tokens_[j].kind == TokenKind::word; ++j) {
+    const std::vector<std::string> next = word_forms(tokens_[j]);
+    if (next.empty() || !std::all_of(next.begin(), next.end(), [&](const std::string& f) { return n.own.contains(f); }))
+      break;
+    if (std::any_of(next.begin(), next.end(), [&](const std::string& f) { return n.measure.contains(f); })) {
+      a.before_own = true;
+      break;
+    }
+  }
   // "Wall–soil": the parts of a compound joined by a dash of any kind.
   std::vector<std::string> forms = word_forms(t);
   if (t.raw.find("\u2013") != std::string::npos || t.raw.find("\u2014") != std::string::npos) {
@@ -505,10 +544,15 @@ bool StatementShape::accounts_word(std::size_t k, Side side, Accounting& a) cons
     bool ok = accounts_form(f, side, a);
     // After a word of place: a thing of the capability says where the
     // input's own thing stands ("in a soil with c = 10 kPa").
-    if (!ok && side == Side::tail && fit_word(n, f) == Fit::capability && k > 0) {
+    if (!ok && side == Side::tail && (fit_word(n, f) == Fit::capability || names_->thing_parts.contains(f)) && k > 0) {
+      // (Back through the phrase: "on the ground surface".)
       for (std::size_t j = k; j-- > 0;) {
         if (tokens_[j].kind != TokenKind::word) break;
         if (one_of(tokens_[j].text, kDeterminers)) continue;
+        const std::vector<std::string> before = word_forms(tokens_[j]);
+        if (!before.empty() && (fit_word(n, before.back()) != Fit::other || names_->thing_parts.contains(before.back())) &&
+            !one_of(tokens_[j].text, kNamePrepositions) && !one_of(tokens_[j].text, kPlaces))
+          continue;
         ok = one_of(tokens_[j].text, kLocative);
         break;
       }
@@ -518,13 +562,13 @@ bool StatementShape::accounts_word(std::size_t k, Side side, Accounting& a) cons
       ok = fit_word(n, f) == Fit::capability || names_->thing_parts.contains(f) || title_words_.contains(f);
     // After the value, the asked result: "convert Manning n 0.014 to a
     // Chezy C".
-    if (!ok && side == Side::tail && k > 0)
+    if (!ok && side == Side::tail && converted_to(k))
       ok = std::any_of(outputs_.begin(), outputs_.end(), [&](const QuantityNames& o) { return o.own.contains(f); });
     all = all && ok;
   }
   if (all) return true;
   if (side == Side::tail) {
-    if (t.raw.size() <= 3)
+    if (t.raw.size() <= 3 && converted_to(k))
       for (const CapabilityOutput& o : capability_.outputs)
         if (t.raw == o.symbol) return true;
     return false;
@@ -564,8 +608,7 @@ bool StatementShape::accounts_word(std::size_t k, Side side, Accounting& a) cons
       const bool modifier = std::all_of(forms.begin(), forms.end(), [&](const std::string& f) {
         const WordUse u = word_use(f);
         const bool adverb = u.adverb != WordUse::kNone && !u.is_noun() && !u.is_verb() && !one_of(f, kNoteWords);
-        return fit_word(n, f) == Fit::none && !index_.quantities.measures(f) && !index_.quantities.qualifier(f) &&
-               !knows_form(f) && !facts(f).result &&
+        return fit_word(n, f) == Fit::none && !index_.quantities.measures(f) && !knows_form(f) && !facts(f).result &&
                (adverb || u.is_adjective() || u.is_noun() || u.participle || !u.known());
       });
       if (modifier) return true;
@@ -583,6 +626,17 @@ bool StatementShape::accounts_word(std::size_t k, Side side, Accounting& a) cons
   return accounts_verb(k, a.input, a.start);
 }
 
+bool StatementShape::converted_to(std::size_t k) const {
+  std::size_t j = k;
+  while (j > 0 && tokens_[j - 1].kind == TokenKind::word && !tokens_[j].line_start) {
+    const std::string& w = tokens_[j - 1].text;
+    if (w == "to" || w == "into") return true;
+    if (!one_of(w, kDeterminers) && !title_words_.contains(w)) return false;
+    --j;
+  }
+  return false;
+}
+
 bool StatementShape::tail_ends(std::size_t k) const {
   if (k >= tokens_.size() || tokens_[k].line_start) return true;
   const Token& t = tokens_[k];
@@ -591,13 +645,27 @@ bool StatementShape::tail_ends(std::size_t k) const {
   if (t.kind != TokenKind::word) return true;
   if (one_of(t.text, kConjunctions) || t.text == "or" || t.text == "then" || one_of(t.text, kChoosingVerbs))
     return true;
-  if (ends_at_next_statement(k) || opens_predicate(k) || opens_subject_clause(k) || ends_at_result_name(k))
+  // The next statement, with its value ("of CN." names a quantity and
+  // states nothing of it).
+  const auto next_statement = [&](std::size_t at) {
+    if (at >= tokens_.size() || !ends_at_next_statement(at)) return false;
+    for (std::size_t j = at + 1; j < tokens_.size() && j <= at + 6 && !tokens_[j].line_start; ++j) {
+      if (is_value_token(tokens_[j])) return true;
+      if (tokens_[j].kind == TokenKind::symbol && tokens_[j].raw != "=" && tokens_[j].raw != ":") return false;
+    }
+    return false;
+  };
+  // (The question's own words after its last value, "... y=1.2m wetted
+  // perimeter"; never a relation, "of H".)
+  if (next_statement(k) || opens_predicate(k) || opens_subject_clause(k) ||
+      (!one_of(t.text, kNamePrepositions) && !names_any(t) && ends_at_result_name(k)))
     return true;
   // "to y2 1.5 m", "to a +2% grade", "after 200 days": a preposition
   // before the next statement, or before a value of its own.
-  if ((one_of(t.text, kNamePrepositions) || one_of(t.text, kPlaces)) &&
-      (ends_at_next_statement(k + 1) || (k + 1 < tokens_.size() && is_value_token(tokens_[k + 1]))))
-    return true;
+  if (one_of(t.text, kNamePrepositions) || one_of(t.text, kPlaces)) {
+    if (k + 1 < tokens_.size() && is_value_token(tokens_[k + 1])) return true;
+    if (next_statement(k + 1)) return true;
+  }
   // A verb that opens a clause of its own ("15 m3/s flows in a channel",
   // "a wall 2.5 m high retaining sand"), never a participle saying how the
   // value was taken ("measured from the bank"), which the statement goes
@@ -651,9 +719,12 @@ std::optional<Stray> StatementShape::unaccounted_tail(std::size_t end, Accountin
         }
     }
     const WordUse u = word_use(tokens_[k].text);
-    if (tokens_[k].kind == TokenKind::word && u.telling && u.participle && !u.gerund) continue;
+    if (tokens_[k].kind == TokenKind::word && u.telling && u.participle && !u.gerund && !noun_at(k)) continue;
     if (tokens_[k].text == "respectively") continue;
-    if (!accounts_word(k, Side::tail, a)) return Stray{k, k};
+    const bool ok = accounts_word(k, Side::tail, a);
+    if (const char* d = std::getenv("ZU_ACCOUNT_DEBUG"); d && *d == '2')
+      std::fprintf(stderr, "    tail '%s': %s\n", tokens_[k].raw.c_str(), ok ? "yes" : "no");
+    if (!ok) return Stray{k, k};
   }
   return std::nullopt;
 }
@@ -848,13 +919,32 @@ std::optional<Stray> StatementShape::unaccounted_words(std::size_t value, std::s
   else if (name.first > last && end + 1 < tokens_.size()) thing = std::max(end, thing_end(end));
   while (thing > end && !noun_at(thing)) --thing;
   end = thing;
+  // "a culvert under the road (6 m wide)": a value alone in brackets is
+  // said of the thing right before them, which must be the input's own.
+  if (first == value && value >= 2 && tokens_[value - 1].raw == "(") {
+    for (std::size_t j = value - 1; j-- > 0 && tokens_[j].kind == TokenKind::word;) {
+      if (!noun_at(j)) continue;
+      const std::vector<std::string> forms = word_forms(tokens_[j]);
+      if (forms.empty() || fit_word(inputs_[input], forms.back()) != Fit::own || another_of_kind(j, input))
+        return Stray{j, j};
+      break;
+    }
+  }
   const std::size_t start = statement_start(first);
   Accounting a = accounting_for(input, start, first, name);
   if (const char* d = std::getenv("ZU_ACCOUNT_DEBUG"); d && *d == '2')
     std::fprintf(stderr, "  %s %s: clause '%s', end '%s'\n", capability_.inputs[input].symbol.c_str(),
                  written(value, last).c_str(), written(start, end).c_str(), written(end + 1, std::min(end + 6, tokens_.size() - 1)).c_str());
+  // "The head at 7.951 m upstream is 1.229 m": where the value was taken,
+  // a value of its own between the name and the link, names nothing.
+  std::size_t place_first = tokens_.size(), place_last = tokens_.size();
+  if (const std::size_t s = link_start(tokens_, value); s > 0)
+    if (const std::optional<std::size_t> place = place_before(s)) {
+      place_first = *place;
+      place_last = value_end(*place);
+    }
   for (std::size_t k = start; k <= end; ++k) {
-    if (k >= value && k <= last) continue;
+    if ((k >= value && k <= last) || (k >= place_first && k <= place_last)) continue;
     if (!accounts_word(k, Side::head, a)) return Stray{k, k};
   }
   return unaccounted_tail(end, a);

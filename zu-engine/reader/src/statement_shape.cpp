@@ -1422,6 +1422,23 @@ bool StatementShape::only_qualifies(const QuantityNames& n, const std::string& f
   return false;
 }
 
+bool StatementShape::stands_beside(const QuantityNames& n, const std::vector<std::string>& forms, std::size_t at) const {
+  const std::string& f = forms[at];
+  if (f.empty() || f.front() == '\x01') return false;
+  if (n.kept.contains(f) || n.holds.contains(f)) return true;
+  for (std::string_view p : places_of(f))
+    if (n.places.contains(p) || n.own.contains(p)) return true;
+  if (n.parts.contains(f)) return n.places.contains(f);
+  // A noun or an adjective of no quantity right before its own thing's
+  // name ("feeder canal", "drainage ditch", "soil deposit").
+  if (at + 1 < forms.size() && fit_forms(n, {forms[at + 1]}) == Fit::own && !index_.quantities.measures(f) &&
+      !knows_form(f) && fit_word(n, f) == Fit::none && !facts(f).result) {
+    const WordUse u = word_use(f);
+    return u.is_noun() || u.is_adjective() || !u.known();
+  }
+  return false;
+}
+
 bool StatementShape::knows_form(const std::string& form) const {
   if (title_words_.contains(form)) return true;
   const auto has = [&](const QuantityNames& n) { return n.own.contains(form); };
@@ -1810,6 +1827,11 @@ NameRead StatementShape::read_forms(const std::vector<std::string>& forms, std::
         // thing says which value of it: "peak pumping rate" is another
         // quantity.)
         kind_word = true;
+      } else if (!output && !names_->thing_words.contains(f) && stands_beside(n, forms, at)) {
+        // What the model data says may stand beside its own words: what it
+        // keeps its meaning with ("inside"), what its thing holds
+        // ("water"), a part of its thing it is taken at ("bed", "throat"),
+        // a word that says what its thing is ("feeder canal").
       } else if (!names_->thing_words.contains(f) && (qualifies(n, f) || (at + 1 == forms.size() && of_values(n, f)))) {
         // A word that says which one it is in the place of its own ("the
         // closing easting" beside "the easting of the starting station").

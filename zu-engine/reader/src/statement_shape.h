@@ -368,6 +368,10 @@ class StatementShape {
   bool kind_in(const std::string& form, const WordSet& words) const;
   // Whether the capability's name or a quantity of it is named with the form.
   bool knows_form(const std::string& form) const;
+  // Whether the form at `at` of a name may stand beside the quantity's own
+  // words, as the model data says (what keeps its meaning, what its thing
+  // holds, a part of its thing), or says what its thing is.
+  bool stands_beside(const QuantityNames& n, const std::vector<std::string>& forms, std::size_t at) const;
   // Whether the word at `k` names a thing this capability is about, or a
   // kind of one.
   bool object_here(std::size_t k) const;
@@ -498,6 +502,9 @@ class StatementShape {
   bool context_word(std::size_t k, const Accounting& a) const;
   std::optional<Stray> unaccounted_tail(std::size_t end, Accounting& a) const;
   bool tail_ends(std::size_t k) const;
+  // Whether the words before `k`, back through determiners and title words,
+  // open with "to" or "into": what a value is converted to.
+  bool converted_to(std::size_t k) const;
   bool another_of_kind(std::size_t k, std::size_t input) const;
   std::size_t sentence_start(std::size_t k) const;
   std::optional<Stray> antecedent(std::size_t pointer) const;
