@@ -645,6 +645,15 @@ bool StatementShape::tail_ends(std::size_t k) const {
   if (t.kind != TokenKind::word) return true;
   if (one_of(t.text, kConjunctions) || t.text == "or" || t.text == "then" || one_of(t.text, kChoosingVerbs))
     return true;
+  // ("of blows": a symbol of the capability's written as a word names its
+  // quantity, whatever verb it spells.)
+  for (const CapabilityInput& in : capability_.inputs)
+    if (t.raw == in.symbol || t.text == lower_text(in.symbol)) {
+      // (Unless it opens the next statement: "b 3m q 100kPa".)
+      std::size_t j = k + 1;
+      if (j < tokens_.size() && (tokens_[j].raw == "=" || tokens_[j].raw == ":")) ++j;
+      return j < tokens_.size() && !tokens_[j].line_start && is_value_token(tokens_[j]);
+    }
   // The next statement, with its value ("of CN." names a quantity and
   // states nothing of it).
   const auto next_statement = [&](std::size_t at) {
@@ -732,7 +741,7 @@ std::optional<Stray> StatementShape::unaccounted_tail(std::size_t end, Accountin
 std::size_t StatementShape::previous_statement_end(std::size_t p) const {
   const std::size_t v0 = in_value(p) ? value_of_[p] : p;
   std::size_t e = value_end(v0);
-  if (measure_at(e + 1)) return thing_end(e + 1);
+  if (measure_at(e + 1)) return thing_end(measure_end(e + 1));
   if (const NameRead after = name_after(e); after.names_something() && after.first == e + 1) return after.last;
   return e;
 }
@@ -810,7 +819,10 @@ std::optional<StatementShape::InTurn> StatementShape::in_turn(std::size_t value)
   const std::size_t index = static_cast<std::size_t>(at - values.begin());
   InTurn turn;
   std::size_t last = value_end(values.back());
-  if (measure_at(last + 1)) turn.measure = ++last;
+  if (measure_at(last + 1)) {
+    turn.measure = last + 1;
+    last = measure_end(last + 1);
+  }
   if (last + 1 < tokens_.size() && is_word(tokens_[last + 1], "respectively")) ++last;
   turn.last = last;
   // Before the first value: its link, a name and "have", then the things
@@ -915,13 +927,19 @@ std::optional<Stray> StatementShape::unaccounted_words(std::size_t value, std::s
   // The thing a measure or a name after the value is said of ("3 m wide
   // channel"), up to its noun: "2.5 m high retaining sand" says no thing.
   std::size_t thing = end;
-  if (measure_at(end + 1)) thing = thing_end(++end);
+  if (measure_at(end + 1)) {
+    end = measure_end(end + 1);
+    thing = thing_end(end);
+  }
   else if (name.first > last && end + 1 < tokens_.size()) thing = std::max(end, thing_end(end));
   while (thing > end && !noun_at(thing)) --thing;
   end = thing;
-  // "a culvert under the road (6 m wide)": a value alone in brackets is
-  // said of the thing right before them, which must be the input's own.
-  if (first == value && value >= 2 && tokens_[value - 1].raw == "(") {
+  // "a culvert under the road (6 m wide)", "a large tank, 3 m in
+  // diameter,": a value alone in brackets or after a comma, named by its
+  // measure, is said of the thing right before them, which must be the
+  // input's own.
+  if (first == value && value >= 2 &&
+      (tokens_[value - 1].raw == "(" || (tokens_[value - 1].raw == "," && name.first > last && measure_at(last + 1)))) {
     for (std::size_t j = value - 1; j-- > 0 && tokens_[j].kind == TokenKind::word;) {
       if (!noun_at(j)) continue;
       const std::vector<std::string> forms = word_forms(tokens_[j]);

@@ -175,8 +175,8 @@ std::optional<Stray> StatementShape::stray_after(std::size_t last) const {
 std::optional<Stray> StatementShape::stray_after_value(std::size_t last) const {
   std::size_t k = last + 1;
   if (measure_at(k)) {
-    const std::size_t thing = thing_end(k);
-    if (const std::optional<Stray> other = thing_of_another(k + 1, thing)) return other;
+    const std::size_t thing = thing_end(measure_end(k));
+    if (const std::optional<Stray> other = thing_of_another(measure_end(k) + 1, thing)) return other;
     k = thing + 1;
   } else if (const std::size_t v = in_value(last) ? value_of_[last] : last;
              k < tokens_.size() && v < tokens_.size() && is_value_token(tokens_[v]) && !multiple_of_quantity(k) &&

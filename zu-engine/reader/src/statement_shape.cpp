@@ -190,7 +190,27 @@ std::size_t link_start(std::span<const Token> tokens, std::size_t value) {
   return s;
 }
 
+std::optional<std::string_view> StatementShape::measure_noun_in(std::size_t k) const {
+  // "300 mm in diameter", "4 m in width": "in" and the noun of what it
+  // measures, where an input measures it and nothing of a name follows.
+  static constexpr std::string_view kMeasureNouns[] = {"diameter", "radius", "width", "breadth", "depth",
+                                                       "length",   "height", "thickness"};
+  if (k + 1 >= tokens_.size() || !is_word(tokens_[k], "in") || tokens_[k + 1].line_start ||
+      tokens_[k + 1].kind != TokenKind::word)
+    return std::nullopt;
+  const std::string noun = normalize_word(tokens_[k + 1].text);
+  const auto it = std::find(std::begin(kMeasureNouns), std::end(kMeasureNouns), noun);
+  if (it == std::end(kMeasureNouns)) return std::nullopt;
+  if (k + 2 < tokens_.size() && !tokens_[k + 2].line_start && name_word(k + 2)) return std::nullopt;
+  if (std::none_of(inputs_.begin(), inputs_.end(), [&](const QuantityNames& n) { return n.own.contains(*it); }))
+    return std::nullopt;
+  return *it;
+}
+
+std::size_t StatementShape::measure_end(std::size_t k) const { return measure_noun_in(k) ? k + 1 : k; }
+
 bool StatementShape::measure_at(std::size_t k) const {
+  if (measure_noun_in(k)) return true;
   if (k >= tokens_.size() || tokens_[k].line_start || tokens_[k].kind != TokenKind::word ||
       !is_measure_word(tokens_[k].text))
     return false;
@@ -1293,6 +1313,8 @@ StatementShape::Fit StatementShape::fit_word(const QuantityNames& n, const std::
 
 bool StatementShape::state_word(const std::string& form) const {
   if (utf8_length(form) < 3) return false;  // a letter is a symbol, no word of English here
+  // (A symbol of the model spelled as a word is that quantity: "beta".)
+  if (index_.quantities.has_symbol(form)) return false;
   const WordUse u = word_use(form);
   // "measured", "given", "observed", "known": a participle of knowing,
   // telling or perceiving; "actual", "existing", "current": an adjective
@@ -2749,15 +2771,19 @@ std::size_t StatementShape::thing_end(std::size_t at) const {
 NameRead StatementShape::measured_name(std::size_t k) const {
   NameRead r;
   r.first = k;
-  r.last = thing_end(k);
-  const auto m = std::find_if(std::begin(kMeasures), std::end(kMeasures),
-                              [&](const Measure& x) { return x.word == tokens_[k].text; });
-  if (m == std::end(kMeasures)) return r;
+  r.last = thing_end(measure_end(k));
+  // ("in diameter": the noun itself.)
+  const std::optional<std::string_view> noun = measure_noun_in(k);
+  const Measure in_noun{"in", {noun ? *noun : std::string_view(), ""}};
+  const auto found = std::find_if(std::begin(kMeasures), std::end(kMeasures),
+                                  [&](const Measure& x) { return x.word == tokens_[k].text; });
+  if (!noun && found == std::end(kMeasures)) return r;
+  const Measure* m = noun ? &in_noun : &*found;
   // "a 30 m long pipe" on a weir: the length of another thing; so is "a
   // footing 1.2 m deep" on a channel, the thing before the value.
   std::optional<Stray> other;
-  if (r.last > k) {
-    other = thing_of_another(k + 1, r.last);
+  if (r.last > measure_end(k)) {
+    other = thing_of_another(measure_end(k) + 1, r.last);
   } else if (k >= 2 && in_value(k - 1)) {
     const std::size_t value = value_of_[k - 1];
     if (value > 0 && value < tokens_.size() && !tokens_[value].line_start && tokens_[value - 1].kind == TokenKind::word &&
@@ -2787,7 +2813,7 @@ NameRead StatementShape::measured_name(std::size_t k) const {
   // right after the noun of the thing says how far down it extends, its
   // thickness. (A layer that lies somewhere is written with "at" or
   // "below" before the value, and names none of its inputs.)
-  if (r.inputs.empty() && m->word == "deep" && r.last == k && k >= 2 && in_value(k - 1)) {
+  if (r.inputs.empty() && m->word == "deep" && r.last == measure_end(k) && k >= 2 && in_value(k - 1)) {
     const std::size_t value = value_of_[k - 1];
     const auto thick = std::find_if(std::begin(kMeasures), std::end(kMeasures),
                                     [](const Measure& x) { return x.word == "thick"; });
@@ -2800,7 +2826,7 @@ NameRead StatementShape::measured_name(std::size_t k) const {
   if (r.inputs.size() > 1) {
     std::vector<std::size_t> named;
     for (std::size_t c : r.inputs)
-      for (std::size_t j = k + 1; j <= r.last; ++j) {
+      for (std::size_t j = measure_end(k) + 1; j <= r.last; ++j) {
         const std::vector<std::string> forms = word_forms(tokens_[j]);
         if (std::any_of(forms.begin(), forms.end(), [&](const std::string& f) { return inputs_[c].own.contains(f); })) {
           named.push_back(c);
@@ -2986,8 +3012,8 @@ std::optional<Stray> StatementShape::subject_of(std::size_t value, std::size_t l
   // wide", "a canal 4.5 m wide").
   if (name.first == last + 1 && measure_at(last + 1)) {
     const std::size_t k = last + 1;
-    const std::size_t end = thing_end(k);
-    if (end > k) return Stray{k + 1, end};
+    const std::size_t end = thing_end(measure_end(k));
+    if (end > measure_end(k)) return Stray{measure_end(k) + 1, end};
     if (value == 0 || tokens_[value].line_start) return std::nullopt;
     const std::size_t s = link_start(tokens_, value);
     if (s < value && !std::all_of(tokens_.begin() + static_cast<std::ptrdiff_t>(s),
@@ -3178,6 +3204,7 @@ bool StatementShape::named_before(std::size_t value, std::size_t input) const {
 bool StatementShape::measured_by(std::size_t last, std::size_t input) const {
   const std::size_t k = last + 1;
   if (!measure_at(k)) return false;
+  if (const std::optional<std::string_view> noun = measure_noun_in(k)) return inputs_[input].own.contains(*noun);
   for (const Measure& m : kMeasures)
     if (m.word == tokens_[k].text)
       for (std::string_view n : m.names)

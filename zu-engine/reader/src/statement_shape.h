@@ -467,6 +467,10 @@ class StatementShape {
   // capability: the value is a multiple of that quantity ("2 n").
   bool multiple_of_quantity(std::size_t k) const;
   bool measure_at(std::size_t k) const;
+  // The noun of "in diameter", "in width" at `k`; none for any other words.
+  std::optional<std::string_view> measure_noun_in(std::size_t k) const;
+  // The last token of the measure at `k`: itself, or the noun after "in".
+  std::size_t measure_end(std::size_t k) const;
   bool known_word(std::size_t k) const;
   bool model_word(std::size_t k) const;
   bool names_quantity(std::size_t k) const;
