@@ -274,6 +274,17 @@ bool StatementShape::accounts_verb(std::size_t k, std::size_t input, std::size_t
   if (noun_at(k) || (k > 0 && tokens_[k - 1].kind == TokenKind::word && one_of(tokens_[k - 1].text, kDeterminers)))
     return false;
   if (!(u.verb_inflection || reads_as_verb(t.text) || k == start)) return false;
+  // A participle right before a word of the input's name says which one it
+  // is, as an adjective does ("closing head"): no verb there.
+  const QuantityNames& named = inputs_[input];
+  if (u.participle && k + 1 < tokens_.size() && !tokens_[k + 1].line_start && tokens_[k + 1].kind == TokenKind::word) {
+    const std::vector<std::string> next = word_forms(tokens_[k + 1]);
+    if (!next.empty() && std::all_of(next.begin(), next.end(), [&](const std::string& f) {
+          return named.own.contains(f) || named.kept.contains(f);
+        }))
+      return false;
+    if (tokens_[k + 1].raw == capability_.inputs[input].symbol) return false;
+  }
   // Its subject, where the clause has one before it: a thing of the
   // capability, never another ("the road carries").
   const QuantityNames& n = inputs_[input];
@@ -322,7 +333,7 @@ bool StatementShape::accounts_form(const std::string& form, Side side, const Acc
   // A place its meaning names by a word English says it is a kind of
   // ("base" for "bottom").
   for (std::string_view p : places_of(form))
-    if (n.places.contains(p) || n.own.contains(p)) return true;
+    if (n.places.contains(p)) return true;
   if (n.holds.contains(form)) return true;
   // "3 m wide", "150 mm long": the measure word of what it measures.
   for (const Measure& m : kMeasures)
@@ -335,7 +346,8 @@ bool StatementShape::accounts_form(const std::string& form, Side side, const Acc
   const Fit fit = fit_word(n, form);
   if (fit == Fit::own) return true;
   if (fit == Fit::other) return false;
-  if (facts(form).state) return true;
+  // (Never a part of a compound: the "free" of "free-surface".)
+  if (facts(form).state && !a.compound) return true;
   // "duration of pumping", "preconsolidation pressure": a measure the
   // model names quantities of its kind with stands for its own.
   const std::string& kind = capability_.inputs[a.input].kind;
@@ -356,25 +368,36 @@ bool StatementShape::accounts_form(const std::string& form, Side side, const Acc
     }
   // "uniform", "total": a word that says which one a quantity is and
   // makes no other quantity of the model with its words.
-  if (only_qualifies(n, form, a.forms) && a.before_own) return true;
+  // "uniform", "total": a word that says which one a quantity is, which
+  // the model writes before what this input measures, and which makes no
+  // other quantity of the model with its words ("closing", "residual" do).
+  if (only_qualifies(n, form, a.forms) && a.before_own &&
+      std::any_of(n.measure.begin(), n.measure.end(), [&](const std::string& m) {
+        WordSet measured;
+        measured.insert(m);
+        return index_.quantities.written_with(form, measured);
+      }))
+    return true;
   // A generic word or a word of how values are taken ("sample", "design",
   // "annual").
-  if (facts(form).modifier && !facts(form).result) return true;
+  if (facts(form).modifier && !facts(form).result && !(a.compound && facts(form).state)) return true;
   // A thing of the capability that is not the input's: the clause's
   // subject or object beside it ("the wall retains a backfill with ..."),
   // never what follows the value ("3 m for the wall").
   if (fit == Fit::capability) return side == Side::head;
   // "a rough vertical back", "an urban catchment", "parallel to the
   // slope": an adjective no quantity of the model is named with.
-  if (side == Side::head && describes(form)) return true;
+  if (side == Side::head && !a.compound && describes(form)) return true;
   return false;
 }
 
 bool StatementShape::describes(const std::string& form) const {
   if (form.empty() || form.front() == '\x01' || utf8_length(form) < 3) return false;
   const WordUse u = word_use(form);
-  return u.is_adjective() && !reads_as_noun(form) && !reads_as_verb(form) && !index_.quantities.measures(form) &&
-         !index_.quantities.qualifier(form) && !knows_form(form) && !index_.quantities.thing_word(form);
+  // (Never an adjective of relation, which names a kind as a noun does:
+  // "residual".)
+  return u.is_adjective() && !u.relational && !reads_as_noun(form) && !reads_as_verb(form) &&
+         !index_.quantities.knows(form) && !knows_form(form) && !index_.quantities.thing_word(form);
 }
 
 namespace {
@@ -539,6 +562,7 @@ bool StatementShape::accounts_word(std::size_t k, Side side, Accounting& a) cons
     }
   }
   if (forms.empty()) return false;  // "not", "than", "about": no word of a name
+  a.compound = forms.size() > 1;
   bool all = true;
   for (const std::string& f : forms) {
     bool ok = accounts_form(f, side, a);
@@ -605,6 +629,18 @@ bool StatementShape::accounts_word(std::size_t k, Side side, Accounting& a) cons
     const std::vector<std::string> next = word_forms(tokens_[j]);
     if (next.empty()) break;
     if (fit_word(n, next.back()) == Fit::own || fit_word(n, next.back()) == Fit::capability) {
+      // (Never before what the input measures, though a thing too: in
+      // "the deviator interval" the word says which interval it is.)
+      if (n.measure.contains(next.back())) break;
+      // (Never before a name of the input that opens with its thing: in
+      // "the closing notch angle" the word says which angle it is.)
+      if (j + 1 < tokens_.size() && !tokens_[j + 1].line_start && tokens_[j + 1].kind == TokenKind::word) {
+        const std::vector<std::string> after = word_forms(tokens_[j + 1]);
+        if (!after.empty() && std::all_of(after.begin(), after.end(), [&](const std::string& f) {
+              return n.own.contains(f) && !names_->thing_words.contains(f);
+            }))
+          break;
+      }
       const bool modifier = std::all_of(forms.begin(), forms.end(), [&](const std::string& f) {
         const WordUse u = word_use(f);
         const bool adverb = u.adverb != WordUse::kNone && !u.is_noun() && !u.is_verb() && !one_of(f, kNoteWords);

@@ -930,7 +930,8 @@ CapabilityNames capability_names_of(const Capability& capability, const Question
       if (t.kind == TokenKind::symbol && t.raw == "(") break;
       if (t.kind != TokenKind::word) continue;
       for (std::string& f : word_forms(t))
-        if (!q.measure.contains(f) && (q.parts.contains(f) || (word_use(f).place && reads_as_noun(f))))
+        if (!q.measure.contains(f) && !q.compound_parts.contains(f) && !out.thing_words.contains(f) &&
+            (q.parts.contains(f) || (word_use(f).place && reads_as_noun(f))))
           q.places.insert(std::move(f));
     }
     // A thing its meaning names ("distance from the pumped well").
@@ -1319,7 +1320,8 @@ bool StatementShape::state_word(const std::string& form) const {
   // "measured", "given", "observed", "known": a participle of knowing,
   // telling or perceiving; "actual", "existing", "current": an adjective
   // no quantity of the model is named with, and no thing.
-  if (u.telling && u.participle) return !reads_as_noun(form);
+  // (A past participle: "closing" says which one, as "the closing error".)
+  if (u.telling && u.participle && !u.gerund) return !reads_as_noun(form);
   // (A participle English uses more as the verb says which one it is:
   // "closing", not "existing"; so does an adjective of a noun's kind:
   // "residual", "nominal".)
@@ -1453,8 +1455,12 @@ bool StatementShape::stands_beside(const QuantityNames& n, const std::vector<std
   if (n.parts.contains(f)) return n.places.contains(f);
   // A noun or an adjective of no quantity right before its own thing's
   // name ("feeder canal", "drainage ditch", "soil deposit").
-  if (at + 1 < forms.size() && fit_forms(n, {forms[at + 1]}) == Fit::own && !index_.quantities.measures(f) &&
-      !knows_form(f) && fit_word(n, f) == Fit::none && !facts(f).result) {
+  // (Never before a name of it that opens with its thing: "the closing
+  // notch angle".)
+  const bool names_on = at + 2 < forms.size() && n.own.contains(forms[at + 2]) &&
+                        !names_->thing_words.contains(forms[at + 2]);
+  if (at + 1 < forms.size() && !names_on && fit_forms(n, {forms[at + 1]}) == Fit::own &&
+      !index_.quantities.measures(f) && !knows_form(f) && fit_word(n, f) == Fit::none && !facts(f).result) {
     const WordUse u = word_use(f);
     return u.is_noun() || u.is_adjective() || !u.known();
   }

@@ -494,6 +494,7 @@ class StatementShape {
     bool asking = false;         // after a word that asks, before the statement's words
     bool related = false;        // after the relation its meaning writes ("below")
     bool before_own = false;     // the word at hand stands right before a word of its own
+    bool compound = false;       // the word at hand is a compound of parts ("free-surface")
   };
   Accounting accounting_for(std::size_t input, std::size_t start, std::size_t name_first,
                             const NameRead& name) const;
