@@ -259,10 +259,19 @@ bool StatementShape::accounts_pointer(std::size_t k, std::size_t input) const {
     std::fprintf(stderr, "    pointer '%s': %s\n", tokens_[k].raw.c_str(),
                  things.empty() ? "(none)" : written(things.front(), things.front()).c_str());
   if (things.empty()) return false;
+  // "The soil in front of a wall is in contact with it": after a verb or a
+  // preposition of the clause its subject opens, "it" is never that
+  // subject (that would be "itself"), but the thing named last before it.
+  if ((w == "it" || w == "them") && k > 0 && things.size() >= 2 && things.front() >= sentence_start(k) &&
+      tokens_[k - 1].kind == TokenKind::word &&
+      (one_of(tokens_[k - 1].text, kNamePrepositions) || one_of(tokens_[k - 1].text, kPlaces) ||
+       one_of(tokens_[k - 1].text, kTailRelations) || (is_verb_word(tokens_[k - 1].text) && !one_of(tokens_[k - 1].text, kBe))))
+    return own_at(things.back());
   return own_at(things.front());
 }
 
-bool StatementShape::accounts_verb(std::size_t k, std::size_t input, std::size_t start) const {
+bool StatementShape::accounts_verb(std::size_t k, const Accounting& a) const {
+  const std::size_t input = a.input, start = a.start;
   const Token& t = tokens_[k];
   const WordUse u = word_use(without_apostrophes(t.text));
   if (!u.is_verb() || one_of(t.text, kNoteWords) || one_of(t.text, kTurning) || one_of(t.text, kCorrections))
@@ -271,7 +280,17 @@ bool StatementShape::accounts_verb(std::size_t k, std::size_t input, std::size_t
   // "a building": after a determiner, or a thing of its own, a noun; so
   // is a bare lemma English uses more otherwise ("the wall back"), except
   // as an order that opens its clause.
-  if (noun_at(k) || (k > 0 && tokens_[k - 1].kind == TokenKind::word && one_of(tokens_[k - 1].text, kDeterminers)))
+  // ("A weir measures a head", "a jump forms in a channel": an inflected
+  // word before a determiner, or after a thing and before a word of place,
+  // is the verb, though English has the noun too.)
+  const bool next_word = k + 1 < tokens_.size() && !tokens_[k + 1].line_start && tokens_[k + 1].kind == TokenKind::word;
+  const bool before_determiner =
+      u.verb_inflection && next_word &&
+      (one_of(tokens_[k + 1].text, kDeterminers) ||
+       (k > start && tokens_[k - 1].kind == TokenKind::word && (noun_at(k - 1) || word_use(tokens_[k - 1].text).is_noun()) &&
+        (one_of(tokens_[k + 1].text, kPlaces) || one_of(tokens_[k + 1].text, kTailRelations))));
+  if ((noun_at(k) && !before_determiner) ||
+      (k > 0 && tokens_[k - 1].kind == TokenKind::word && one_of(tokens_[k - 1].text, kDeterminers)))
     return false;
   if (!(u.verb_inflection || reads_as_verb(t.text) || k == start)) return false;
   // A participle right before a word of the input's name says which one it
@@ -286,10 +305,17 @@ bool StatementShape::accounts_verb(std::size_t k, std::size_t input, std::size_t
     if (tokens_[k + 1].raw == capability_.inputs[input].symbol) return false;
   }
   // Its subject, where the clause has one before it: a thing of the
-  // capability, never another ("the road carries").
+  // capability, never another ("the road carries"); or, after a word that
+  // asks, the result asked ("what return period gives 5 % risk").
   const QuantityNames& n = inputs_[input];
+  const auto asked = [&](const std::vector<std::string>& forms) {
+    return a.asking && !forms.empty() && std::all_of(forms.begin(), forms.end(), [&](const std::string& f) {
+      return std::any_of(outputs_.begin(), outputs_.end(), [&](const QuantityNames& o) { return o.own.contains(f); });
+    });
+  };
   for (std::size_t j = k; j-- > start;) {
     if (!noun_at(j)) continue;
+    if (asked(word_forms(tokens_[j]))) return true;
     for (const std::string& f : word_forms(tokens_[j])) {
       const Fit fit = fit_word(n, f);
       if (fit == Fit::other) return false;
@@ -345,6 +371,9 @@ bool StatementShape::accounts_form(const std::string& form, Side side, const Acc
   // "the base friction angle" is no wall friction angle.)
   const Fit fit = fit_word(n, form);
   if (fit == Fit::own) return true;
+  // ("the flood discharge": when the value is met, though another
+  // capability's thing.)
+  if (one_of(form, kPeriodic) && !facts(form).result) return true;
   if (fit == Fit::other) return false;
   // (Never a part of a compound: the "free" of "free-surface".)
   if (facts(form).state && !a.compound) return true;
@@ -561,7 +590,9 @@ bool StatementShape::accounts_word(std::size_t k, Side side, Accounting& a) cons
       part += t.text[i];
     }
   }
-  if (forms.empty()) return false;  // "not", "than", "about": no word of a name
+  // "not", "than", "about": no word of a name; a verb only, where its
+  // subject lets it ("what return period gives 5 % risk").
+  if (forms.empty()) return side == Side::head && accounts_verb(k, a);
   a.compound = forms.size() > 1;
   bool all = true;
   for (const std::string& f : forms) {
@@ -569,10 +600,14 @@ bool StatementShape::accounts_word(std::size_t k, Side side, Accounting& a) cons
     // After a word of place: a thing of the capability says where the
     // input's own thing stands ("in a soil with c = 10 kPa").
     if (!ok && side == Side::tail && (fit_word(n, f) == Fit::capability || names_->thing_parts.contains(f)) && k > 0) {
-      // (Back through the phrase: "on the ground surface".)
+      // (Back through the phrase: "on the ground surface", "in the side of
+      // a tank".)
       for (std::size_t j = k; j-- > 0;) {
         if (tokens_[j].kind != TokenKind::word) break;
         if (one_of(tokens_[j].text, kDeterminers)) continue;
+        if (is_word(tokens_[j], "of") && j > 0 && tokens_[j - 1].kind == TokenKind::word &&
+            names_->thing_parts.contains(without_apostrophes(tokens_[j - 1].text)))
+          continue;
         const std::vector<std::string> before = word_forms(tokens_[j]);
         if (!before.empty() && (fit_word(n, before.back()) != Fit::other || names_->thing_parts.contains(before.back())) &&
             !one_of(tokens_[j].text, kNamePrepositions) && !one_of(tokens_[j].text, kPlaces))
@@ -597,6 +632,21 @@ bool StatementShape::accounts_word(std::size_t k, Side side, Accounting& a) cons
         if (t.raw == o.symbol) return true;
     return false;
   }
+  // "an orifice in the side of a tank runs under a head": a part of a
+  // thing of the capability, said with that thing, says where another
+  // stands.
+  if (forms.size() == 1 && names_->thing_parts.contains(forms.back()) && k + 1 < tokens_.size() &&
+      is_word(tokens_[k + 1], "of")) {
+    std::size_t j = k + 2;
+    while (j < tokens_.size() && !tokens_[j].line_start && tokens_[j].kind == TokenKind::word &&
+           one_of(tokens_[j].text, kDeterminers))
+      ++j;
+    if (j < tokens_.size() && !tokens_[j].line_start && noun_at(j)) {
+      const std::vector<std::string> of = word_forms(tokens_[j]);
+      const Fit fit = of.empty() ? Fit::none : fit_word(n, of.back());
+      if (fit == Fit::own || fit == Fit::capability) return true;
+    }
+  }
   // The asked result, before the statement it asks about: "what's the
   // total active thrust per metre on a 3 m wall".
   if (a.asking) {
@@ -620,6 +670,28 @@ bool StatementShape::accounts_word(std::size_t k, Side side, Accounting& a) cons
           return facts(f).things == 0 && !index_.quantities.names_thing(f) && word_use(f).is_noun();
         }))
       return true;
+  }
+  // "laboratory tests give a minimum dry unit weight of", "the survey
+  // shows": the subject of a verb that tells the value is where it comes
+  // from, no thing (never "the pump gives").
+  for (std::size_t j = k + 1; j < a.name_first && j <= k + 3 && !tokens_[j].line_start; ++j) {
+    if (tokens_[j].kind != TokenKind::word) break;
+    const WordUse u = word_use(tokens_[j].text);
+    if (u.telling && u.is_verb() && !u.gerund && !u.participle && is_verb_word(tokens_[j].text) && j + 1 < tokens_.size() &&
+        tokens_[j + 1].kind == TokenKind::word && one_of(tokens_[j + 1].text, kDeterminers)) {
+      const auto source = [&](std::size_t i) {
+        const std::vector<std::string> fs = word_forms(tokens_[i]);
+        return !fs.empty() && std::all_of(fs.begin(), fs.end(), [&](const std::string& f) {
+          return facts(f).things == 0 && !index_.quantities.names_thing(f) && !index_.quantities.measures(f) &&
+                 !n.own.contains(f) && (word_use(f).is_noun() || word_use(f).is_adjective());
+        });
+      };
+      bool all_source = true;
+      for (std::size_t i = k; i < j && all_source; ++i) all_source = source(i);
+      if (all_source) return true;
+      break;
+    }
+    // ("tests give": a noun of the subject first.)
   }
   // "a cohesionless sand backfill", "a concrete channel", "a fully
   // penetrating well": a noun of no thing, or an adverb, before the input's
@@ -659,7 +731,7 @@ bool StatementShape::accounts_word(std::size_t k, Side side, Accounting& a) cons
         return word_use(f).is_adjective() && !index_.quantities.measures(f) && facts(f).things == 0;
       }))
     return true;
-  return accounts_verb(k, a.input, a.start);
+  return accounts_verb(k, a);
 }
 
 bool StatementShape::converted_to(std::size_t k) const {
@@ -671,6 +743,18 @@ bool StatementShape::converted_to(std::size_t k) const {
     --j;
   }
   return false;
+}
+
+bool StatementShape::telling_participle(std::size_t k) const {
+  // "measured from the bank", "taken as", "given by the survey": a past
+  // participle of knowing or telling before its preposition.
+  if (k + 1 >= tokens_.size() || tokens_[k].kind != TokenKind::word || tokens_[k + 1].line_start ||
+      tokens_[k + 1].kind != TokenKind::word)
+    return false;
+  const WordUse u = word_use(tokens_[k].text);
+  if (!(u.telling && u.participle && !u.gerund)) return false;
+  const std::string& next = tokens_[k + 1].text;
+  return next == "as" || one_of(next, kNamePrepositions) || one_of(next, kPlaces);
 }
 
 bool StatementShape::tail_ends(std::size_t k) const {
@@ -715,10 +799,10 @@ bool StatementShape::tail_ends(std::size_t k) const {
   // "a wall 2.5 m high retaining sand"), never a participle saying how the
   // value was taken ("measured from the bank"), which the statement goes
   // on with.
-  // (Past participles only: "retaining" is no saying how it was known.)
+  // (A past participle before a preposition only: "retaining" says nothing
+  // of how it was known, and "retained sand" is the verb of a clause.)
   const WordUse u = word_use(t.text);
-  const bool telling = u.telling && u.participle && !u.gerund;
-  if (telling) return false;
+  if (telling_participle(k)) return false;
   if (u.is_verb() && u.verb_inflection && (u.gerund || !u.participle) && reads_as_verb(t.text)) return true;
   // "2.5 m high retaining sand": a verb's inflection before what it takes.
   if (u.is_verb() && u.verb_inflection && k + 1 < tokens_.size() && !tokens_[k + 1].line_start &&
@@ -763,8 +847,7 @@ std::optional<Stray> StatementShape::unaccounted_tail(std::size_t end, Accountin
           continue;
         }
     }
-    const WordUse u = word_use(tokens_[k].text);
-    if (tokens_[k].kind == TokenKind::word && u.telling && u.participle && !u.gerund && !noun_at(k)) continue;
+    if (telling_participle(k) && !noun_at(k)) continue;
     if (tokens_[k].text == "respectively") continue;
     const bool ok = accounts_word(k, Side::tail, a);
     if (const char* d = std::getenv("ZU_ACCOUNT_DEBUG"); d && *d == '2')
@@ -991,11 +1074,17 @@ std::optional<Stray> StatementShape::unaccounted_words(std::size_t value, std::s
                  written(value, last).c_str(), written(start, end).c_str(), written(end + 1, std::min(end + 6, tokens_.size() - 1)).c_str());
   // "The head at 7.951 m upstream is 1.229 m": where the value was taken,
   // a value of its own between the name and the link, names nothing.
+  // (From its "at" to the link: "at a point 35 m from the inlet".)
   std::size_t place_first = tokens_.size(), place_last = tokens_.size();
   if (const std::size_t s = link_start(tokens_, value); s > 0)
     if (const std::optional<std::size_t> place = place_before(s)) {
       place_first = *place;
-      place_last = value_end(*place);
+      for (std::size_t j = *place; j-- > 0 && j + 4 > *place;)
+        if (is_word(tokens_[j], "at")) {
+          place_first = j;
+          break;
+        }
+      place_last = s - 1;
     }
   for (std::size_t k = start; k <= end; ++k) {
     if ((k >= value && k <= last) || (k >= place_first && k <= place_last)) continue;

@@ -503,10 +503,11 @@ class StatementShape {
   bool accounts_word(std::size_t k, Side side, Accounting& a) const;
   bool accounts_form(const std::string& form, Side side, const Accounting& a) const;
   bool accounts_pointer(std::size_t k, std::size_t input) const;
-  bool accounts_verb(std::size_t k, std::size_t input, std::size_t start) const;
+  bool accounts_verb(std::size_t k, const Accounting& a) const;
   bool context_word(std::size_t k, const Accounting& a) const;
   std::optional<Stray> unaccounted_tail(std::size_t end, Accounting& a) const;
   bool tail_ends(std::size_t k) const;
+  bool telling_participle(std::size_t k) const;
   // Whether the words before `k`, back through determiners and title words,
   // open with "to" or "into": what a value is converted to.
   bool converted_to(std::size_t k) const;
