@@ -376,7 +376,10 @@ bool StatementShape::accounts_form(const std::string& form, Side side, const Acc
   if (one_of(form, kPeriodic) && !facts(form).result) return true;
   if (fit == Fit::other) return false;
   // (Never a part of a compound: the "free" of "free-surface".)
-  if (facts(form).state && !a.compound) return true;
+  // (A gerund says which one, as "the closing error", unless it follows
+  // the input's name: accounts_word.)
+  const bool state = facts(form).state && !word_use(form).gerund;
+  if (state && !a.compound) return true;
   // "duration of pumping", "preconsolidation pressure": a measure the
   // model names quantities of its kind with stands for its own.
   const std::string& kind = capability_.inputs[a.input].kind;
@@ -409,7 +412,7 @@ bool StatementShape::accounts_form(const std::string& form, Side side, const Acc
     return true;
   // A generic word or a word of how values are taken ("sample", "design",
   // "annual").
-  if (facts(form).modifier && !facts(form).result && !(a.compound && facts(form).state)) return true;
+  if (facts(form).modifier && !facts(form).result && !(facts(form).state && (a.compound || !state))) return true;
   // A thing of the capability that is not the input's: the clause's
   // subject or object beside it ("the wall retains a backfill with ..."),
   // never what follows the value ("3 m for the wall").
@@ -570,6 +573,14 @@ bool StatementShape::accounts_word(std::size_t k, Side side, Accounting& a) cons
       a.before_own = true;
       break;
     }
+  }
+  // "the initial head reading": a gerund of knowing after the input's own
+  // words names the observation of it.
+  if (k > 0 && word_use(w).gerund && facts(w).state && tokens_[k - 1].kind == TokenKind::word &&
+      !tokens_[k].line_start) {
+    const std::vector<std::string> before = word_forms(tokens_[k - 1]);
+    if (!before.empty() && std::all_of(before.begin(), before.end(), [&](const std::string& f) { return n.own.contains(f); }))
+      return true;
   }
   // "Wall–soil": the parts of a compound joined by a dash of any kind.
   std::vector<std::string> forms = word_forms(t);
@@ -771,8 +782,11 @@ bool StatementShape::tail_ends(std::size_t k) const {
     if (t.raw == in.symbol || t.text == lower_text(in.symbol)) {
       // (Unless it opens the next statement: "b 3m q 100kPa".)
       std::size_t j = k + 1;
-      if (j < tokens_.size() && (tokens_[j].raw == "=" || tokens_[j].raw == ":")) ++j;
-      return j < tokens_.size() && !tokens_[j].line_start && is_value_token(tokens_[j]);
+      const bool linked = j < tokens_.size() && (tokens_[j].raw == "=" || tokens_[j].raw == ":");
+      if (linked) ++j;
+      // (Or a choice stated by its word: "position = centre".)
+      return j < tokens_.size() && !tokens_[j].line_start &&
+             (is_value_token(tokens_[j]) || (linked && tokens_[j].kind == TokenKind::word));
     }
   // The next statement, with its value ("of CN." names a quantity and
   // states nothing of it).
@@ -804,6 +818,9 @@ bool StatementShape::tail_ends(std::size_t k) const {
   const WordUse u = word_use(t.text);
   if (telling_participle(k)) return false;
   if (u.is_verb() && u.verb_inflection && (u.gerund || !u.participle) && reads_as_verb(t.text)) return true;
+  // "0.002 settled over the years": the past of a verb that tells nothing
+  // of the value opens a clause of its own.
+  if (u.is_verb() && u.verb_inflection && u.participle && !u.gerund && !u.telling && reads_as_verb(t.text)) return true;
   // "2.5 m high retaining sand": a verb's inflection before what it takes.
   if (u.is_verb() && u.verb_inflection && k + 1 < tokens_.size() && !tokens_[k + 1].line_start &&
       tokens_[k + 1].kind == TokenKind::word && !one_of(tokens_[k + 1].text, kNamePrepositions) &&
@@ -813,6 +830,7 @@ bool StatementShape::tail_ends(std::size_t k) const {
 }
 
 std::optional<Stray> StatementShape::unaccounted_tail(std::size_t end, Accounting& a) const {
+  bool circumstance = false;
   for (std::size_t k = end + 1; k < tokens_.size() && !tail_ends(k); ++k) {
     // "at the toe": where a value was taken.
     if (is_word(tokens_[k], "at")) {
@@ -847,8 +865,44 @@ std::optional<Stray> StatementShape::unaccounted_tail(std::size_t end, Accountin
           continue;
         }
     }
-    if (telling_participle(k) && !noun_at(k)) continue;
+    // "measured in the field", "given in the report", "settled over the
+    // years": how and where the value was got, never a relation that
+    // makes it another ("measured at 4 m from the left bank").
+    if (telling_participle(k) && !noun_at(k)) {
+      circumstance = true;
+      continue;
+    }
+    if (circumstance && tokens_[k].kind == TokenKind::word) {
+      static constexpr std::string_view kCircumstances[] = {"in", "on", "at", "by", "during", "over", "under", "with",
+                                                            "through", "after", "before", "since", "for"};
+      const std::vector<std::string> forms = word_forms(tokens_[k]);
+      const bool circumstantial =
+          one_of(tokens_[k].text, kCircumstances) || one_of(tokens_[k].text, kDeterminers) ||
+          (!forms.empty() && std::all_of(forms.begin(), forms.end(), [&](const std::string& f) {
+            const WordUse u = word_use(f);
+            return facts(f).things == 0 && !index_.quantities.measures(f) &&
+                   !inputs_[a.input].own.contains(f) && !names_->thing_parts.contains(f) &&
+                   (u.is_noun() || u.is_adjective() || u.adverb != WordUse::kNone);
+          }));
+      if (circumstantial) continue;
+    }
+    circumstance = false;
     if (tokens_[k].text == "respectively") continue;
+    // "5 % risk over a 30 yr design life": the span the value holds over,
+    // another statement of the capability, which ends this one.
+    if (tokens_[k].kind == TokenKind::word && (tokens_[k].text == "over" || tokens_[k].text == "during" ||
+                                               tokens_[k].text == "within" || tokens_[k].text == "for")) {
+      std::size_t v = k + 1;
+      while (v < tokens_.size() && !tokens_[v].line_start && tokens_[v].kind == TokenKind::word &&
+             one_of(tokens_[v].text, kDeterminers))
+        ++v;
+      if (v < tokens_.size() && !tokens_[v].line_start && is_value_token(tokens_[v])) {
+        const NameRead span = name_of(v, value_end(v));
+        if (names_an_input(span) &&
+            std::none_of(span.inputs.begin(), span.inputs.end(), [&](std::size_t c) { return c == a.input; }))
+          return std::nullopt;
+      }
+    }
     const bool ok = accounts_word(k, Side::tail, a);
     if (const char* d = std::getenv("ZU_ACCOUNT_DEBUG"); d && *d == '2')
       std::fprintf(stderr, "    tail '%s': %s\n", tokens_[k].raw.c_str(), ok ? "yes" : "no");
@@ -1066,6 +1120,13 @@ std::optional<Stray> StatementShape::unaccounted_words(std::size_t value, std::s
         return Stray{j, j};
       break;
     }
+  }
+  // The thing the statement is said of, where its link names one ("the
+  // fill above is 3 m thick", "the tank has a diameter of"): the input's
+  // own or none, never another of the capability's.
+  if (const std::optional<Stray> subject = subject_of(value, last, name)) {
+    const Fit fit = fit_phrase(inputs_[input], subject->first, subject->last);
+    if (fit != Fit::own && fit != Fit::none) return subject;
   }
   const std::size_t start = statement_start(first);
   Accounting a = accounting_for(input, start, first, name);

@@ -683,6 +683,11 @@ std::size_t StatementShape::value_end(std::size_t j) const {
                     (tokens_[k].raw == ":" || tokens_[k].raw == "/" ||
                      (tokens_[k].kind == TokenKind::word && one_of(tokens_[k].text, kRatioWords)));
   if (!mark) return j;
+  // ("0.92 H: 4 m": a symbol apart from the number, and a unit after the
+  // next number where a ratio's second part would stand, names the next
+  // statement.)
+  if (part(j + 1) && tokens_[j + 1].spaced && !part(k + 2) && read_unit_after(tokens_, tokens_.size(), k + 1))
+    return j;
   return part(k + 2) ? k + 2 : k + 1;
 }
 

@@ -1320,8 +1320,7 @@ bool StatementShape::state_word(const std::string& form) const {
   // "measured", "given", "observed", "known": a participle of knowing,
   // telling or perceiving; "actual", "existing", "current": an adjective
   // no quantity of the model is named with, and no thing.
-  // (A past participle: "closing" says which one, as "the closing error".)
-  if (u.telling && u.participle && !u.gerund) return !reads_as_noun(form);
+  if (u.telling && u.participle) return !reads_as_noun(form);
   // (A participle English uses more as the verb says which one it is:
   // "closing", not "existing"; so does an adjective of a noun's kind:
   // "residual", "nominal".)
@@ -2985,6 +2984,12 @@ std::optional<Stray> StatementShape::noun_phrase_before(std::size_t end, bool su
   if (subject && end >= 2 && tokens_[end - 1].kind == TokenKind::word && is_stop_word(tokens_[end - 1].text) &&
       !one_of(tokens_[end - 1].text, kDeterminers) && preposition(end - 2) && !tokens_[end - 1].line_start)
     return noun_phrase_before(end - 2, subject);
+  // "the fill above is", "the sand below has": a word of place after the
+  // noun, with no object, says where the thing lies.
+  if (subject && end >= 2 && !tokens_[end - 1].line_start && tokens_[end - 1].kind == TokenKind::word &&
+      (one_of(tokens_[end - 1].text, kRelations) || one_of(tokens_[end - 1].text, kPlaces)) &&
+      !one_of(tokens_[end - 1].text, kPositions) && noun(end - 2))
+    return noun_phrase_before(end - 1, subject);
   std::size_t first = end;
   while (first > 0 && !tokens_[first].line_start && noun(first - 1) && !one_of(tokens_[first - 1].text, kDeterminers))
     --first;
@@ -2994,6 +2999,15 @@ std::optional<Stray> StatementShape::noun_phrase_before(std::size_t end, bool su
     if (k > 0 && !tokens_[k].line_start && one_of(tokens_[k - 1].text, kDeterminers)) --k;
     if (k > 0 && !tokens_[k].line_start && preposition(k - 1) && tokens_[k - 1].text != "of")
       if (const std::optional<Stray> before = noun_phrase_before(k - 1, subject)) return before;
+    // "an orifice in the side of the tank has": the part of a thing after a
+    // preposition says where the phrase before it stands.
+    if (k > 1 && !tokens_[k].line_start && is_word(tokens_[k - 1], "of") && !tokens_[k - 1].line_start &&
+        tokens_[k - 2].kind == TokenKind::word && names_->thing_parts.contains(without_apostrophes(tokens_[k - 2].text))) {
+      std::size_t j = k - 2;
+      if (j > 0 && !tokens_[j].line_start && one_of(tokens_[j - 1].text, kDeterminers)) --j;
+      if (j > 0 && !tokens_[j].line_start && preposition(j - 1) && tokens_[j - 1].text != "of")
+        if (const std::optional<Stray> before = noun_phrase_before(j - 1, subject)) return before;
+    }
   }
   // Whole only where it opens its phrase: after a determiner, a clause's
   // mark or "and", or at the start ("a soil sampled at 4 m depth has" is
