@@ -218,6 +218,8 @@ CapabilityInput read_input(const JsonValue& v) {
   in.min_length = read_count(v, "min_length");
   in.max_length = read_count(v, "max_length");
   in.thing = read_text(v, "thing");
+  in.qualifiers = read_text_list(v, "qualifiers");
+  in.names = read_text_list(v, "names");
   return in;
 }
 
@@ -305,7 +307,12 @@ TextResult<Capability> read_capability(const JsonValue& v) {
   // "things": {name: [other words]}; a member that is no list names a thing
   // with no other words.
   if (const JsonValue& things = member(v, "things"); things.is_object())
-    for (const JsonMember& t : things.members()) c.things.push_back({t.key, read_text_list(things, t.key)});
+    for (const JsonMember& t : things.members()) c.things.push_back({t.key, read_text_list(things, t.key), {}, {}});
+  // "parts" and "holds": {thing: [words]}, beside the things they name.
+  for (CapabilityThing& thing : c.things) {
+    thing.parts = read_text_list(member(v, "parts"), thing.name);
+    thing.holds = read_text_list(member(v, "holds"), thing.name);
+  }
   return c;
 }
 

@@ -427,6 +427,13 @@ class Binder {
         ++state_.unread;
         continue;
       }
+      // "The drain's b = 2 m", "b = 10% of n": a word the input does not
+      // account for keeps the value off it.
+      if (const std::optional<Stray> word = shape_.unaccounted(v, last, declared(*input))) {
+        doubt_unaccounted(v, last, *word, input->symbol);
+        ++state_.unread;
+        continue;
+      }
       state_input(*input, std::move(*value), shape_.written(v, last));
     }
   }
@@ -1199,6 +1206,10 @@ class Binder {
   // and nothing but the end of its statement after it).
   float stated_score(const FreeNumber& f, const CapabilityInput& in) const {
     if (!compatible(f, in) || !shape_.states(f.token, f.last, declared(in))) return 0.0f;
+    if (const std::optional<Stray> word = shape_.unaccounted(f.token, f.last, declared(in))) {
+      unaccounted_.try_emplace(f.token, *word, in.symbol);
+      return 0.0f;
+    }
     const float words = context_score(f.context, input_words(in), index_.word_weight);
     // "a 50 mm orifice": a value named by its thing alone is the thing's
     // diameter where it is round, and none of its quantities where it has
@@ -1424,6 +1435,10 @@ class Binder {
     for (std::size_t r = 0; r < numbers.size(); ++r) {
       const FreeNumber& f = numbers[r];
       if (explained[r] || row_best(scores[r]) > 0.0f || f.unreadable || doubted(f.token)) continue;
+      if (const auto word = unaccounted_.find(f.token); word != unaccounted_.end()) {
+        doubt_unaccounted(f.token, f.last, word->second.first, word->second.second);
+        continue;
+      }
       if (doubt_another_quantity(f.token, f.last)) continue;
       if (const std::optional<Stray> before = shape_.stray_before(f.token)) {
         doubt_stray_before(f.token, f.last, *before);
@@ -1438,6 +1453,14 @@ class Binder {
         note_unreadable(f);
       }
     }
+  }
+
+  // A value whose statement holds a word its input does not account for
+  // ("The drain, whose width is 2 m, ...", "4 m from the left bank"): the
+  // doubt names the word.
+  void doubt_unaccounted(std::size_t v, std::size_t last, const Stray& word, const std::string& symbol) {
+    state_.doubt.push_back(shape_.written(v, last) + " is said with '" + shape_.written(word.first, word.last) +
+                           "', which no word of " + symbol + " accounts for");
   }
 
   // A value stated for another quantity ("tank diameter = 2 m") or for a
@@ -1678,6 +1701,9 @@ class Binder {
   StatementShape shape_;
   StatedValues state_;
   std::vector<std::size_t> doubted_;  // numbers whose statement doubted how they are written
+  // Free numbers a statement names an input for, with a word that input
+  // does not account for: the first such word and the input.
+  mutable std::unordered_map<std::size_t, std::pair<Stray, std::string>> unaccounted_;
   std::vector<std::size_t> foreign_lists_;  // lists stated for another capability's input
   std::vector<UnplacedValue> unplaced_;     // values beside a word the capability does not follow
   // The value each input's statement writes, as written: a second value

@@ -175,8 +175,8 @@ std::optional<Stray> StatementShape::stray_after(std::size_t last) const {
 std::optional<Stray> StatementShape::stray_after_value(std::size_t last) const {
   std::size_t k = last + 1;
   if (measure_at(k)) {
-    const std::size_t thing = thing_end(k);
-    if (const std::optional<Stray> other = thing_of_another(k + 1, thing)) return other;
+    const std::size_t thing = thing_end(measure_end(k));
+    if (const std::optional<Stray> other = thing_of_another(measure_end(k) + 1, thing)) return other;
     k = thing + 1;
   } else if (const std::size_t v = in_value(last) ? value_of_[last] : last;
              k < tokens_.size() && v < tokens_.size() && is_value_token(tokens_[v]) && !multiple_of_quantity(k) &&
@@ -623,8 +623,10 @@ bool StatementShape::opens_subject_clause(std::size_t k) const {
 // then 0.5 m", "with a tolerance of 0.1 m").
 std::optional<Stray> StatementShape::stray_after_conjunction(std::size_t k) const {
   // "and the pressure at A is 400 kPa": a clause of its own, whatever it
-  // names.
+  // names; so is "and carries 9 m3/s", a verb of its thing's.
   if (is_word(tokens_[k], "and") && opens_subject_clause(k + 1)) return std::nullopt;
+  if (is_word(tokens_[k], "and") && k + 1 < tokens_.size() && !tokens_[k + 1].line_start && verb_opens_clause(k + 1))
+    return std::nullopt;
   bool named = false;
   std::size_t j = k + 1;
   for (; j < tokens_.size() && !tokens_[j].line_start; ++j) {
@@ -681,6 +683,11 @@ std::size_t StatementShape::value_end(std::size_t j) const {
                     (tokens_[k].raw == ":" || tokens_[k].raw == "/" ||
                      (tokens_[k].kind == TokenKind::word && one_of(tokens_[k].text, kRatioWords)));
   if (!mark) return j;
+  // ("0.92 H: 4 m": a symbol apart from the number, and a unit after the
+  // next number where a ratio's second part would stand, names the next
+  // statement.)
+  if (part(j + 1) && tokens_[j + 1].spaced && !part(k + 2) && read_unit_after(tokens_, tokens_.size(), k + 1))
+    return j;
   return part(k + 2) ? k + 2 : k + 1;
 }
 

@@ -126,14 +126,14 @@ TitleWords title_words_of(const Capability& capability) {
 
 
 
+} // namespace
+
 // Whether the text reads as one unit and nothing else ("m", "m3/s", "%").
 bool reads_as_unit(const std::string& text) {
   const std::vector<Token> alone = tokenize_question("1 " + text);
   const std::optional<UnitReading> unit = read_unit_after(alone, alone.size(), 0);
   return unit && unit->token_count + 1 == alone.size();
 }
-
-} // namespace
 
 bool names_an_input(const NameRead& name) {
   return name.kind == NameRead::Kind::input || name.kind == NameRead::Kind::inputs;
@@ -190,7 +190,27 @@ std::size_t link_start(std::span<const Token> tokens, std::size_t value) {
   return s;
 }
 
+std::optional<std::string_view> StatementShape::measure_noun_in(std::size_t k) const {
+  // "300 mm in diameter", "4 m in width": "in" and the noun of what it
+  // measures, where an input measures it and nothing of a name follows.
+  static constexpr std::string_view kMeasureNouns[] = {"diameter", "radius", "width", "breadth", "depth",
+                                                       "length",   "height", "thickness"};
+  if (k + 1 >= tokens_.size() || !is_word(tokens_[k], "in") || tokens_[k + 1].line_start ||
+      tokens_[k + 1].kind != TokenKind::word)
+    return std::nullopt;
+  const std::string noun = normalize_word(tokens_[k + 1].text);
+  const auto it = std::find(std::begin(kMeasureNouns), std::end(kMeasureNouns), noun);
+  if (it == std::end(kMeasureNouns)) return std::nullopt;
+  if (k + 2 < tokens_.size() && !tokens_[k + 2].line_start && name_word(k + 2)) return std::nullopt;
+  if (std::none_of(inputs_.begin(), inputs_.end(), [&](const QuantityNames& n) { return n.own.contains(*it); }))
+    return std::nullopt;
+  return *it;
+}
+
+std::size_t StatementShape::measure_end(std::size_t k) const { return measure_noun_in(k) ? k + 1 : k; }
+
 bool StatementShape::measure_at(std::size_t k) const {
+  if (measure_noun_in(k)) return true;
   if (k >= tokens_.size() || tokens_[k].line_start || tokens_[k].kind != TokenKind::word ||
       !is_measure_word(tokens_[k].text))
     return false;
@@ -781,6 +801,15 @@ CapabilityNames capability_names_of(const Capability& capability, const Question
     };
     add(thing.name);
     for (const std::string& w : thing.words) add(w);
+    for (const std::string& w : thing.parts)
+      for (const Token& t : tokenize_question(w))
+        for (std::string& f : word_forms(t)) {
+          out.thing_parts.insert(f);
+          names.parts.insert(std::move(f));
+        }
+    for (const std::string& w : thing.holds)
+      for (const Token& t : tokenize_question(w))
+        for (std::string& f : word_forms(t)) names.holds.insert(std::move(f));
     out.things.push_back(std::move(names));
   }
   const auto documented = index.documented_names.find(capability.key);
@@ -883,7 +912,27 @@ CapabilityNames capability_names_of(const Capability& capability, const Question
       if (!in.thing.empty() && capability.things[t].name == in.thing) {
         q.thing = static_cast<int>(t);
         q.things |= std::uint64_t{1} << t;
+        q.holds = out.things[t].holds;
+        q.parts = out.things[t].parts;
       }
+    }
+    // (A quantity of no thing in particular, a depth below a load, is
+    // taken at the parts of any of them: "below the centreline".)
+    if (q.thing < 0)
+      for (const ThingNames& t : out.things) q.parts.insert(t.parts.begin(), t.parts.end());
+    for (const std::vector<std::string>* words : {&in.qualifiers, &in.names})
+      for (const std::string& w : *words)
+        for (const Token& t : tokenize_question(w))
+          for (std::string& f : word_forms(t)) q.kept.insert(std::move(f));
+    // (Its meaning's words that are its thing's parts, or places English
+    // knows: "bottom" of "bottom width", "top" of "at the top of the clay".)
+    for (const Token& t : tokenize_question(in.meaning)) {
+      if (t.kind == TokenKind::symbol && t.raw == "(") break;
+      if (t.kind != TokenKind::word) continue;
+      for (std::string& f : word_forms(t))
+        if (!q.measure.contains(f) && !q.compound_parts.contains(f) && !out.thing_words.contains(f) &&
+            (q.parts.contains(f) || (word_use(f).place && reads_as_noun(f))))
+          q.places.insert(std::move(f));
     }
     // A thing its meaning names ("distance from the pumped well").
     std::vector<std::string> named;
@@ -919,10 +968,18 @@ std::shared_ptr<const CapabilityNames> capability_names(const Capability& capabi
   for (const std::string& k : capability.keywords) key += '\x1e' + k;
   for (const CapabilityInput& in : capability.inputs) key += '\x1d' + in.symbol + '\x1f' + in.meaning;
   for (const CapabilityOutput& o : capability.outputs) key += '\x1c' + o.symbol + '\x1f' + o.meaning;
-  for (const CapabilityInput& in : capability.inputs) key += '\x1a' + in.thing;
+  for (const CapabilityInput& in : capability.inputs) {
+    key += '\x1a' + in.thing;
+    for (const std::string& w : in.qualifiers) key += '\x1f' + w;
+    for (const std::string& w : in.names) key += '\x1e' + w;
+  }
   for (const CapabilityThing& t : capability.things) {
     key += '\x19' + t.name;
     for (const std::string& w : t.words) key += '\x1f' + w;
+    key += '\x18';
+    for (const std::string& w : t.parts) key += '\x1f' + w;
+    key += '\x17';
+    for (const std::string& w : t.holds) key += '\x1f' + w;
   }
   if (const auto phrases = index.documented_name_phrases.find(capability.key);
       phrases != index.documented_name_phrases.end())
@@ -1222,8 +1279,11 @@ StatementShape::FormFacts StatementShape::facts_of(const std::string& form) cons
     // A thing of another capability ("foundation" beside a backfill), or an
     // object of the world, never a material it is made of or holds ("water",
     // "concrete").
-    f.other = f.things == 0 && (index_.quantities.names_thing(form) ||
-                                (reads_as_noun(form) && word_use(form).physical && !word_use(form).substance));
+    // (A part or place of a thing of the capability is none of its own:
+    // "the backfill surface".)
+    f.other = f.things == 0 && !names_->thing_parts.contains(form) &&
+              (index_.quantities.names_thing(form) ||
+               (reads_as_noun(form) && word_use(form).physical && !word_use(form).substance));
   }
   // What a result's name is a measure of is no modifier of an input's name
   // ("pipe radius" is no pipe diameter where the hydraulic radius is a
@@ -1254,6 +1314,8 @@ StatementShape::Fit StatementShape::fit_word(const QuantityNames& n, const std::
 
 bool StatementShape::state_word(const std::string& form) const {
   if (utf8_length(form) < 3) return false;  // a letter is a symbol, no word of English here
+  // (A symbol of the model spelled as a word is that quantity: "beta".)
+  if (index_.quantities.has_symbol(form)) return false;
   const WordUse u = word_use(form);
   // "measured", "given", "observed", "known": a participle of knowing,
   // telling or perceiving; "actual", "existing", "current": an adjective
@@ -1379,6 +1441,27 @@ bool StatementShape::only_qualifies(const QuantityNames& n, const std::string& f
       return std::find(forms.begin(), forms.end(), w) != forms.end() && !names_->thing_words.contains(w);
     });
     if (held && !index_.quantities.written_with(form, whole)) return true;
+  }
+  return false;
+}
+
+bool StatementShape::stands_beside(const QuantityNames& n, const std::vector<std::string>& forms, std::size_t at) const {
+  const std::string& f = forms[at];
+  if (f.empty() || f.front() == '\x01') return false;
+  if (n.kept.contains(f) || n.holds.contains(f)) return true;
+  for (std::string_view p : places_of(f))
+    if (n.places.contains(p) || n.own.contains(p)) return true;
+  if (n.parts.contains(f)) return n.places.contains(f);
+  // A noun or an adjective of no quantity right before its own thing's
+  // name ("feeder canal", "drainage ditch", "soil deposit").
+  // (Never before a name of it that opens with its thing: "the closing
+  // notch angle".)
+  const bool names_on = at + 2 < forms.size() && n.own.contains(forms[at + 2]) &&
+                        !names_->thing_words.contains(forms[at + 2]);
+  if (at + 1 < forms.size() && !names_on && fit_forms(n, {forms[at + 1]}) == Fit::own &&
+      !index_.quantities.measures(f) && !knows_form(f) && fit_word(n, f) == Fit::none && !facts(f).result) {
+    const WordUse u = word_use(f);
+    return u.is_noun() || u.is_adjective() || !u.known();
   }
   return false;
 }
@@ -1771,6 +1854,11 @@ NameRead StatementShape::read_forms(const std::vector<std::string>& forms, std::
         // thing says which value of it: "peak pumping rate" is another
         // quantity.)
         kind_word = true;
+      } else if (!output && !names_->thing_words.contains(f) && stands_beside(n, forms, at)) {
+        // What the model data says may stand beside its own words: what it
+        // keeps its meaning with ("inside"), what its thing holds
+        // ("water"), a part of its thing it is taken at ("bed", "throat"),
+        // a word that says what its thing is ("feeder canal").
       } else if (!names_->thing_words.contains(f) && (qualifies(n, f) || (at + 1 == forms.size() && of_values(n, f)))) {
         // A word that says which one it is in the place of its own ("the
         // closing easting" beside "the easting of the starting station").
@@ -2688,15 +2776,19 @@ std::size_t StatementShape::thing_end(std::size_t at) const {
 NameRead StatementShape::measured_name(std::size_t k) const {
   NameRead r;
   r.first = k;
-  r.last = thing_end(k);
-  const auto m = std::find_if(std::begin(kMeasures), std::end(kMeasures),
-                              [&](const Measure& x) { return x.word == tokens_[k].text; });
-  if (m == std::end(kMeasures)) return r;
+  r.last = thing_end(measure_end(k));
+  // ("in diameter": the noun itself.)
+  const std::optional<std::string_view> noun = measure_noun_in(k);
+  const Measure in_noun{"in", {noun ? *noun : std::string_view(), ""}};
+  const auto found = std::find_if(std::begin(kMeasures), std::end(kMeasures),
+                                  [&](const Measure& x) { return x.word == tokens_[k].text; });
+  if (!noun && found == std::end(kMeasures)) return r;
+  const Measure* m = noun ? &in_noun : &*found;
   // "a 30 m long pipe" on a weir: the length of another thing; so is "a
   // footing 1.2 m deep" on a channel, the thing before the value.
   std::optional<Stray> other;
-  if (r.last > k) {
-    other = thing_of_another(k + 1, r.last);
+  if (r.last > measure_end(k)) {
+    other = thing_of_another(measure_end(k) + 1, r.last);
   } else if (k >= 2 && in_value(k - 1)) {
     const std::size_t value = value_of_[k - 1];
     if (value > 0 && value < tokens_.size() && !tokens_[value].line_start && tokens_[value - 1].kind == TokenKind::word &&
@@ -2726,7 +2818,7 @@ NameRead StatementShape::measured_name(std::size_t k) const {
   // right after the noun of the thing says how far down it extends, its
   // thickness. (A layer that lies somewhere is written with "at" or
   // "below" before the value, and names none of its inputs.)
-  if (r.inputs.empty() && m->word == "deep" && r.last == k && k >= 2 && in_value(k - 1)) {
+  if (r.inputs.empty() && m->word == "deep" && r.last == measure_end(k) && k >= 2 && in_value(k - 1)) {
     const std::size_t value = value_of_[k - 1];
     const auto thick = std::find_if(std::begin(kMeasures), std::end(kMeasures),
                                     [](const Measure& x) { return x.word == "thick"; });
@@ -2739,7 +2831,7 @@ NameRead StatementShape::measured_name(std::size_t k) const {
   if (r.inputs.size() > 1) {
     std::vector<std::size_t> named;
     for (std::size_t c : r.inputs)
-      for (std::size_t j = k + 1; j <= r.last; ++j) {
+      for (std::size_t j = measure_end(k) + 1; j <= r.last; ++j) {
         const std::vector<std::string> forms = word_forms(tokens_[j]);
         if (std::any_of(forms.begin(), forms.end(), [&](const std::string& f) { return inputs_[c].own.contains(f); })) {
           named.push_back(c);
@@ -2766,9 +2858,12 @@ NameRead StatementShape::name_after(std::size_t last) const {
   }
   if (k >= tokens_.size() || tokens_[k].line_start || !name_word(k) || names_next_statement(tokens_, tokens_.size(), k))
     return {};
+  // A name holds a few words: a run of them ("m m m ...") is read no
+  // further, so that the reading stays linear in its length.
+  constexpr std::size_t kNameWordLimit = 8;
   std::size_t e = k;
   for (;;) {
-    if (e + 1 < tokens_.size() && !tokens_[e + 1].line_start && name_word(e + 1) &&
+    if (e + 1 < tokens_.size() && e + 1 < k + kNameWordLimit && !tokens_[e + 1].line_start && name_word(e + 1) &&
         !names_next_statement(tokens_, tokens_.size(), e + 1) && !verb_of_clause(tokens_, e + 1)) {
       ++e;
       continue;
@@ -2889,6 +2984,12 @@ std::optional<Stray> StatementShape::noun_phrase_before(std::size_t end, bool su
   if (subject && end >= 2 && tokens_[end - 1].kind == TokenKind::word && is_stop_word(tokens_[end - 1].text) &&
       !one_of(tokens_[end - 1].text, kDeterminers) && preposition(end - 2) && !tokens_[end - 1].line_start)
     return noun_phrase_before(end - 2, subject);
+  // "the fill above is", "the sand below has": a word of place after the
+  // noun, with no object, says where the thing lies.
+  if (subject && end >= 2 && !tokens_[end - 1].line_start && tokens_[end - 1].kind == TokenKind::word &&
+      (one_of(tokens_[end - 1].text, kRelations) || one_of(tokens_[end - 1].text, kPlaces)) &&
+      !one_of(tokens_[end - 1].text, kPositions) && noun(end - 2))
+    return noun_phrase_before(end - 1, subject);
   std::size_t first = end;
   while (first > 0 && !tokens_[first].line_start && noun(first - 1) && !one_of(tokens_[first - 1].text, kDeterminers))
     --first;
@@ -2898,6 +2999,15 @@ std::optional<Stray> StatementShape::noun_phrase_before(std::size_t end, bool su
     if (k > 0 && !tokens_[k].line_start && one_of(tokens_[k - 1].text, kDeterminers)) --k;
     if (k > 0 && !tokens_[k].line_start && preposition(k - 1) && tokens_[k - 1].text != "of")
       if (const std::optional<Stray> before = noun_phrase_before(k - 1, subject)) return before;
+    // "an orifice in the side of the tank has": the part of a thing after a
+    // preposition says where the phrase before it stands.
+    if (k > 1 && !tokens_[k].line_start && is_word(tokens_[k - 1], "of") && !tokens_[k - 1].line_start &&
+        tokens_[k - 2].kind == TokenKind::word && names_->thing_parts.contains(without_apostrophes(tokens_[k - 2].text))) {
+      std::size_t j = k - 2;
+      if (j > 0 && !tokens_[j].line_start && one_of(tokens_[j - 1].text, kDeterminers)) --j;
+      if (j > 0 && !tokens_[j].line_start && preposition(j - 1) && tokens_[j - 1].text != "of")
+        if (const std::optional<Stray> before = noun_phrase_before(j - 1, subject)) return before;
+    }
   }
   // Whole only where it opens its phrase: after a determiner, a clause's
   // mark or "and", or at the start ("a soil sampled at 4 m depth has" is
@@ -2922,8 +3032,8 @@ std::optional<Stray> StatementShape::subject_of(std::size_t value, std::size_t l
   // wide", "a canal 4.5 m wide").
   if (name.first == last + 1 && measure_at(last + 1)) {
     const std::size_t k = last + 1;
-    const std::size_t end = thing_end(k);
-    if (end > k) return Stray{k + 1, end};
+    const std::size_t end = thing_end(measure_end(k));
+    if (end > measure_end(k)) return Stray{measure_end(k) + 1, end};
     if (value == 0 || tokens_[value].line_start) return std::nullopt;
     const std::size_t s = link_start(tokens_, value);
     if (s < value && !std::all_of(tokens_.begin() + static_cast<std::ptrdiff_t>(s),
@@ -2985,9 +3095,41 @@ NameRead StatementShape::judge_things(NameRead name, std::size_t value, std::siz
   return other;
 }
 
+NameRead StatementShape::judge_in_turn(std::size_t value) const {
+  const std::optional<InTurn> turn = in_turn(value);
+  // The name: the measure after the last value ("are 0.9 m and 1.4 m
+  // deep"), or the name before the first ("have widths of 4 m and 2 m").
+  std::size_t first = value;
+  while (first > 0 && (in_value(first - 1) || tokens_[first - 1].raw == "," || is_word(tokens_[first - 1], "and") ||
+                       is_value_token(tokens_[first - 1])) &&
+         first > turn->thing.last + 1)
+    --first;
+  while (first < tokens_.size() && !is_value_token(tokens_[first])) ++first;
+  NameRead name = turn->measure != 0 ? measured_name(turn->measure) : name_before(first);
+  if (!names_an_input(name)) return name;
+  std::vector<std::size_t> kept;
+  for (std::size_t c : name.inputs) {
+    const Fit f = fit_phrase(inputs_[c], turn->thing.first, turn->thing.last);
+    if (f == Fit::own || f == Fit::none) kept.push_back(c);
+  }
+  if (!kept.empty()) {
+    name.inputs = std::move(kept);
+    name.kind = name.inputs.size() == 1 ? NameRead::Kind::input : NameRead::Kind::inputs;
+    return name;
+  }
+  NameRead other;
+  other.kind = NameRead::Kind::other;
+  other.thing = true;
+  other.shares = true;
+  other.first = turn->thing.first;
+  other.last = turn->thing.last;
+  other.words = written(turn->thing.first, turn->thing.last);
+  return other;
+}
+
 NameRead StatementShape::name_of(std::size_t value, std::size_t last) const {
   if (value < of_.size() && of_[value] && of_[value]->first == last) return of_[value]->second;
-  NameRead name = judge_things(name_of_value(value, last), value, last);
+  NameRead name = in_turn(value) ? judge_in_turn(value) : judge_things(name_of_value(value, last), value, last);
   if (value < of_.size()) of_[value] = std::pair(last, name);
   return name;
 }
@@ -3082,6 +3224,7 @@ bool StatementShape::named_before(std::size_t value, std::size_t input) const {
 bool StatementShape::measured_by(std::size_t last, std::size_t input) const {
   const std::size_t k = last + 1;
   if (!measure_at(k)) return false;
+  if (const std::optional<std::string_view> noun = measure_noun_in(k)) return inputs_[input].own.contains(*noun);
   for (const Measure& m : kMeasures)
     if (m.word == tokens_[k].text)
       for (std::string_view n : m.names)
@@ -3123,6 +3266,8 @@ bool StatementShape::sizes_thing(std::size_t last, std::size_t input) const {
 bool StatementShape::states(std::size_t value, std::size_t last, std::size_t input) const {
   const NameRead name = name_of(value, last);
   if (!name.reads(input)) return false;
+  // Values in turn end where the last of them and its measure end.
+  if (const std::optional<InTurn> turn = in_turn(value)) return !stray_after(turn->last);
   // Named after it: no name of an input stands before it with other words
   // between ("recharge mistaken for 300 mm/yr dupuit recharge flow").
   if (name.first > last) return !stray_before_value_first(value) && !stray_after_name(name.last);

@@ -119,6 +119,16 @@ struct QuantityNames {
   // The words its meaning writes after a word of relation, no thing's:
   // the event a time counts from ("pumping" of "time since pumping began").
   WordSet event;
+  // The words the model data says keep its meaning beside its own
+  // ("inside" of a pipe's diameter).
+  WordSet kept;
+  // What its thing holds ("water" of a channel), and its thing's parts and
+  // places ("bed", "crest").
+  WordSet holds;
+  WordSet parts;
+  // The parts and places of its thing its meaning names ("bottom" of a
+  // "bottom width"): a name of it at another place names another quantity.
+  WordSet places;
 };
 
 // A thing of the capability, by the words of each of its names ("nearer
@@ -127,6 +137,8 @@ struct ThingNames {
   std::vector<std::vector<std::string>> phrases;  // each name's forms, in order; the first is the thing's own
   WordSet words;  // every form of every name
   WordSet heads;  // the form each name ends on
+  WordSet parts;  // its parts and places, as the model data names them
+  WordSet holds;  // what it holds or carries
 };
 
 // What a capability's texts name its quantities with.
@@ -138,10 +150,14 @@ struct CapabilityNames {
   std::vector<ThingNames> things;  // the capability's things, in the data's order
   WordSet thing_words;             // every form of every name of every thing of it
   WordSet thing_heads;             // the form each of those names ends on: "well", not "nearer"
+  WordSet thing_parts;             // the parts and places of its things ("bed", "crest", "surface")
   // The names the documented questions give each input, word by word.
   std::unordered_map<std::string, std::vector<std::vector<std::string>>> documented_phrases;
   TitleWords titles;
 };
+
+// Whether the text reads as one unit and nothing else ("m", "m3/s", "%").
+bool reads_as_unit(const std::string& text);
 
 // Whether the name reads one input or several.
 bool names_an_input(const NameRead& name);
@@ -303,6 +319,35 @@ class StatementShape {
   // says: "bed width" beside a "bed slope".
   bool measured_of_place_only(const std::string& form, std::size_t k, std::size_t last) const;
   ThingNaming thing_naming(std::size_t value, std::size_t input) const;
+
+  // -- Every word of a statement accounted for.
+  // The first word of the statement of the value [value, last] that the
+  // input at `input` does not account for, where the value would be that
+  // input's; none when every word is the input's. A statement's words are
+  // those of its clause from where the clause begins (a clause mark, a
+  // conjunction, the end of the statement before it) to where the
+  // statement ends, and what follows the value to the end of its clause.
+  // A word is accounted for by a word of the input's name or of a name the
+  // model gives it; its thing, another name of it or a kind of it; a part
+  // or place its meaning names, or of its thing where its meaning names
+  // none; what its thing holds; a word that only says how the value stands
+  // or was got; a link, a unit, a number's word, a determiner or a
+  // preposition joining these; a word of the capability's title; the verb
+  // of a clause whose subject is a thing of the capability; the asked
+  // result before the preposition that opens the statement; a pointer back
+  // to the input's own thing. Any other word keeps the value off.
+  std::optional<Stray> unaccounted(std::size_t value, std::size_t last, std::size_t input) const;
+  // The things named in turn before the values written in turn ("the
+  // channel and the culvert are 0.9 m and 1.4 m deep", "have widths of 4 m
+  // and 2 m respectively"): for the value at `value`, the phrase of its
+  // own thing, and the whole statement's first and last tokens.
+  struct InTurn {
+    Stray thing;          // the phrase of the thing this value is said of
+    std::size_t first = 0;  // the statement's first token: the first thing's
+    std::size_t last = 0;   // its last: the last value's, or the word after it
+    std::size_t measure = 0;  // the measure word after the last value, or 0
+  };
+  std::optional<InTurn> in_turn(std::size_t value) const;
   // Whether the question names the input's thing, outside the name before
   // the value, by another name the model gives it ("the main" beside "the
   // service pipe's diameter"): two things of that kind.
@@ -323,6 +368,10 @@ class StatementShape {
   bool kind_in(const std::string& form, const WordSet& words) const;
   // Whether the capability's name or a quantity of it is named with the form.
   bool knows_form(const std::string& form) const;
+  // Whether the form at `at` of a name may stand beside the quantity's own
+  // words, as the model data says (what keeps its meaning, what its thing
+  // holds, a part of its thing), or says what its thing is.
+  bool stands_beside(const QuantityNames& n, const std::vector<std::string>& forms, std::size_t at) const;
   // Whether the word at `k` names a thing this capability is about, or a
   // kind of one.
   bool object_here(std::size_t k) const;
@@ -418,6 +467,10 @@ class StatementShape {
   // capability: the value is a multiple of that quantity ("2 n").
   bool multiple_of_quantity(std::size_t k) const;
   bool measure_at(std::size_t k) const;
+  // The noun of "in diameter", "in width" at `k`; none for any other words.
+  std::optional<std::string_view> measure_noun_in(std::size_t k) const;
+  // The last token of the measure at `k`: itself, or the noun after "in".
+  std::size_t measure_end(std::size_t k) const;
   bool known_word(std::size_t k) const;
   bool model_word(std::size_t k) const;
   bool names_quantity(std::size_t k) const;
@@ -425,6 +478,49 @@ class StatementShape {
   bool input_word(std::size_t k) const;
   bool stray_before_value_first(std::size_t value) const;
   bool is_symbol(const Token& t) const;
+
+  // -- Accounting (statement_account.cpp).
+  enum class Side : unsigned char { head, tail };
+  // What the words of a statement are read against for one input: the
+  // name the statement reads, and what may stand in its words.
+  struct Accounting {
+    std::size_t input = 0;
+    std::size_t start = 0;       // where the clause begins
+    std::size_t name_first = 0;  // the statement's own words: its name, or its value
+    WordSet alike;               // a name the same quantity has in another capability
+    bool event = false;          // a measure of its kind may stand for what it measures
+    bool kind_named = false;     // a name of a kind alike may stand for its kind's
+    std::vector<std::string> forms;  // the forms of its name
+    bool asking = false;         // after a word that asks, before the statement's words
+    bool related = false;        // after the relation its meaning writes ("below")
+    bool before_own = false;     // the word at hand stands right before a word of its own
+    bool compound = false;       // the word at hand is a compound of parts ("free-surface")
+  };
+  Accounting accounting_for(std::size_t input, std::size_t start, std::size_t name_first,
+                            const NameRead& name) const;
+  std::size_t statement_start(std::size_t first) const;
+  std::size_t previous_statement_end(std::size_t value_last) const;
+  bool accounts_word(std::size_t k, Side side, Accounting& a) const;
+  bool accounts_form(const std::string& form, Side side, const Accounting& a) const;
+  bool accounts_pointer(std::size_t k, std::size_t input) const;
+  bool accounts_verb(std::size_t k, const Accounting& a) const;
+  bool context_word(std::size_t k, const Accounting& a) const;
+  std::optional<Stray> unaccounted_tail(std::size_t end, Accounting& a) const;
+  bool tail_ends(std::size_t k) const;
+  bool telling_participle(std::size_t k) const;
+  // Whether the words before `k`, back through determiners and title words,
+  // open with "to" or "into": what a value is converted to.
+  bool converted_to(std::size_t k) const;
+  bool another_of_kind(std::size_t k, std::size_t input) const;
+  std::size_t sentence_start(std::size_t k) const;
+  std::optional<Stray> antecedent(std::size_t pointer) const;
+  std::vector<std::size_t> things_before(std::size_t k) const;
+  bool noun_at(std::size_t k) const;
+  bool abbreviates(const std::string& form) const;
+  std::optional<Stray> unaccounted_words(std::size_t value, std::size_t last, std::size_t input) const;
+  bool describes(const std::string& form) const;
+  bool spells_symbol(const Token& t, std::size_t input) const;
+  bool in_thing_phrase(std::size_t k, const QuantityNames& n) const;
 
   // -- Things: what a statement is said of.
   enum class Fit : unsigned char { none, own, capability, other };
@@ -470,6 +566,8 @@ class StatementShape {
   // The name with the inputs the thing it is said of does not belong to
   // left out; another thing's name when none is left.
   NameRead judge_things(NameRead name, std::size_t value, std::size_t last) const;
+  // The name of a value among values in turn, judged by its own thing.
+  NameRead judge_in_turn(std::size_t value) const;
   // The words of a name right before `end`, back to a determiner; of a
   // `subject` ("the sand above the clay is"), the phrase before the
   // preposition whose object the nearer words are.

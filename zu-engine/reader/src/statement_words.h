@@ -155,9 +155,10 @@ inline bool plain_word(std::string_view raw) {
 inline constexpr std::string_view kPositions[] = {"upstream", "downstream"};
 
 // Words that say how often a value was taken, or that it is the one
-// designed for, which name no other quantity ("hourly rainfall", "annual
-// maxima", "design rainfall intensity").
-inline constexpr std::string_view kPeriodic[] = {"hourly", "daily", "weekly", "monthly", "yearly", "annual", "design"};
+// designed for or met in a flood, which name no other quantity ("hourly
+// rainfall", "annual maxima", "design rainfall intensity", "the flood
+// discharge").
+inline constexpr std::string_view kPeriodic[] = {"hourly", "daily", "weekly", "monthly", "yearly", "annual", "design", "flood"};
 
 inline bool is_value_token(const Token& t) { return t.kind == TokenKind::number || t.kind == TokenKind::list; }
 

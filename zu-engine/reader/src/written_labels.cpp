@@ -35,6 +35,12 @@ constexpr std::string_view kLabelNouns[] = {
     "phase",   "stage",   "version", "revision", "rev",      "room",     "floor",   "block",  "building",
     "line",    "site"};
 
+}  // namespace
+
+bool labels_number(std::string_view lower) { return one_of(lower, kLabelNouns); }
+
+namespace {
+
 bool glued(Tokens in, std::size_t k) { return k < in.size() && !in[k].spaced && !in[k].line_start; }
 
 bool digits(std::string_view s, std::size_t at_least, std::size_t at_most) {

@@ -37,6 +37,10 @@ std::optional<std::size_t> foreign_digits_end(std::span<const Token> tokens, std
 // elsewhere ("two end contractions" counts, it states no value).
 std::optional<std::size_t> number_words_end(std::span<const Token> tokens, std::size_t at);
 
+// Whether a number right after the noun (lower case) labels it: "Table
+// 2.1", "route 66", "Example 7".
+bool labels_number(std::string_view lower);
+
 // Whether the word token is a number written in words ("fifty",
 // "twenty-five", "hundred").
 bool is_number_word(const Token& t);

@@ -119,6 +119,11 @@ struct CapabilityInput {
   // capability's things ("channel" for a channel width), or empty for a
   // quantity of no thing in particular (a time, a factor of safety).
   std::string thing;
+  // Words that keep its meaning where a name of it carries them beside its
+  // own ("inside" of a pipe's diameter, "throat" of an orifice's).
+  std::vector<std::string> qualifiers;
+  // Other names users give it ("energy gradient" of a channel's slope).
+  std::vector<std::string> names;
 };
 
 // A thing a capability's inputs are quantities of, with the other words
@@ -127,6 +132,12 @@ struct CapabilityInput {
 struct CapabilityThing {
   std::string name;
   std::vector<std::string> words;
+  // Its parts and places ("bed", "bank" of a channel; "crest" of a weir):
+  // where a value of it may be said to be taken, no thing of their own.
+  std::vector<std::string> parts;
+  // What it holds or carries ("water" of a channel): "the water depth" is
+  // the channel's flow depth.
+  std::vector<std::string> holds;
 };
 
 // What an output's quantity can be at all (a probability between 0 and
