@@ -3,6 +3,8 @@
 // Tests of the built-in civil model data text: its layout, kinds, vocabulary
 // and capability declarations, read with an independent JSON parser.
 #include "zu/civil/model_data.h"
+#include "zu/reader/lexicon.h"
+#include "zu/reader/word_lists.h"
 
 #include "civil_catalogue.h"
 
@@ -222,7 +224,8 @@ TEST(CivilModelCapabilities, EightyEightInKeyOrderWithFixedFields) {
     if (i > 0) {
       EXPECT_LT(procs[i - 1]["key"].get<std::string>(), key);
     }
-    EXPECT_EQ(p.size(), 16u) << key;
+    // (And the parts and holdings of its things, where it names any.)
+    EXPECT_EQ(p.size(), 16u + p.contains("parts") + p.contains("holds")) << key;
     // The things its inputs are quantities of: each input's thing is one
     // of them, and each thing's other names are texts.
     ASSERT_TRUE(p["things"].is_object()) << key;
@@ -249,6 +252,54 @@ TEST(CivilModelCapabilities, EightyEightInKeyOrderWithFixedFields) {
   }
   EXPECT_EQ(keywords, 252u);
   EXPECT_EQ(topics, civil_catalogue::topic_counts());
+}
+
+// A word English knows, a small word of its grammar, or two words English
+// knows written as one ("centreline", "groundwater").
+bool english_word(const std::string& w) {
+  if (zu::word_use(w).known() || zu::is_stop_word(w)) return true;
+  for (std::size_t cut = 3; cut + 3 <= w.size(); ++cut)
+    if (zu::word_use(w.substr(0, cut)).known() && zu::word_use(w.substr(cut)).known()) return true;
+  return false;
+}
+
+// What the reader may read beside an input's own words is data, never a
+// list in code: the parts and holdings of the capability's things, and each
+// input's other names and the qualifiers that keep its meaning. Each is
+// said of a thing of the capability, and every word of it is one English
+// knows (WordNet, through the reader's lexicon).
+TEST(CivilModelCapabilities, WordsBesideAnInputAreTheDatasAndEnglish) {
+  std::size_t words = 0;
+  const auto english = [&](const std::string& key, const ordered_json& phrases) {
+    ASSERT_TRUE(phrases.is_array()) << key;
+    for (const auto& phrase : phrases) {
+      ASSERT_TRUE(phrase.is_string() && !phrase.get<std::string>().empty()) << key;
+      std::istringstream in(phrase.get<std::string>());
+      for (std::string w; in >> w;)
+        for (std::size_t at = 0; at <= w.size();) {
+          const std::size_t dash = std::min(w.find('-', at), w.size());
+          const std::string part = w.substr(at, dash - at);
+          EXPECT_TRUE(english_word(part)) << key << ": '" << part << "' of '" << phrase << "'";
+          ++words;
+          at = dash + 1;
+        }
+    }
+  };
+  for (const auto& p : model()["procedures"]) {
+    const std::string key = p["key"];
+    for (const char* field : {"parts", "holds"}) {
+      if (!p.contains(field)) continue;
+      ASSERT_TRUE(p[field].is_object()) << key;
+      for (const auto& [thing, phrases] : p[field].items()) {
+        EXPECT_TRUE(p["things"].contains(thing)) << key << " " << field << " " << thing;
+        english(key, phrases);
+      }
+    }
+    for (const auto& in : p["inputs"])
+      for (const char* field : {"names", "qualifiers"})
+        if (in.contains(field)) english(key + " " + in["symbol"].get<std::string>(), in[field]);
+  }
+  EXPECT_GT(words, 0u);
 }
 
 TEST(CivilModelCapabilities, InputAndOutputCounts) {
@@ -350,7 +401,11 @@ TEST(CivilModelCapabilities, ChezyVelocityDeclaration) {
       "meaning": "Chezy coefficient (m^(1/2)/s)", "required": true, "symbol": "C", "thing": "channel",
       "type": "number"})j");
   EXPECT_EQ(p["things"], ordered_json::parse(R"j({"channel": ["canal", "flume", "river", "stream", "ditch",
-      "watercourse", "waterway", "drain", "brook", "creek", "section", "cross section", "reach"]})j"));
+      "watercourse", "waterway", "drain", "brook", "creek", "section", "cross section", "reach", "headrace",
+      "tailrace", "aqueduct", "race", "leat", "millrace", "drainage ditch", "irrigation canal", "feeder canal",
+      "spillway channel", "lined canal", "earth channel", "earthen channel", "earth canal", "unlined channel",
+      "main canal", "headrace canal", "tailrace channel"]})j"));
+  EXPECT_EQ(p["holds"], ordered_json::parse(R"j({"channel": ["water", "flow"]})j"));
   const auto output_v = ordered_json::parse(R"j({"bounds": {"max": 100, "min": 0,
       "why": "no flow of water in a channel or pipe reaches 100 m/s"}, "expr": null, "kind": "speed",
       "meaning": "mean velocity (m/s)", "symbol": "V"})j");

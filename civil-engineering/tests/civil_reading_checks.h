@@ -7,8 +7,10 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <iostream>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -115,6 +117,92 @@ inline std::map<std::size_t, std::string> stated_symbols(const std::vector<zu::T
     break;
   }
   return out;
+}
+
+// [SECTION] The tables the scripts beside the tests write
+
+// Counts the values a reading on the capability `key` placed as `stated`
+// says (numbers in SI), and writes every other one into `wrong`; false
+// where the reading is of another capability.
+inline bool placed_as_stated(const zu::JsonValue& o, const char* key, const zu::JsonValue& stated, std::size_t& right,
+                             std::string& wrong) {
+  const zu::JsonValue* inputs = o.find("inputs");
+  if (member_text(o, "capability") != key || !inputs || !inputs->is_object()) return false;
+  for (const zu::JsonMember& m : inputs->members()) {
+    const zu::JsonValue* want = stated.find(m.key);
+    if (want && same_value(m.value, *want)) {
+      ++right;
+    } else {
+      wrong += " " + m.key + "=" + zu::json_write(m.value);
+    }
+  }
+  return true;
+}
+
+// A generated question of a statement form, as the scripts' --inc writes it.
+struct FormQuestion {
+  const char* form;
+  const char* key;
+  const char* question;
+  const char* stated;  // JSON: the stated inputs in SI
+  const char* others;  // JSON: the values said of other things, in SI
+  const char* target;  // the input the form writes; "" for none
+  bool placed;         // the target placed when the table was written
+};
+
+// No value placed that the question does not state for its input, and
+// every target placed when the table was written placed still.
+inline void expect_generated(std::span<const FormQuestion> forms) {
+  std::size_t kept = 0, marked = 0;
+  for (const FormQuestion& f : forms) {
+    const zu::JsonRead stated = zu::json_parse(f.stated);
+    ASSERT_TRUE(stated.ok()) << f.stated;
+    const zu::JsonValue o = ask(f.question);
+    std::size_t right = 0;
+    std::string wrong;
+    placed_as_stated(o, f.key, stated.value(), right, wrong);
+    EXPECT_EQ(wrong, "") << "[" << f.form << "] " << f.question << "\n" << zu::json_write(o);
+    if (f.placed) {
+      ++marked;
+      const zu::JsonValue* v = placed(o, f.target);
+      const zu::JsonValue* want = stated.value().find(f.target);
+      const bool kept_here = member_text(o, "capability") == f.key && v && want && same_value(*v, *want);
+      kept += kept_here ? 1 : 0;
+      EXPECT_TRUE(kept_here) << "[" << f.form << "] no longer placed: " << f.question << "\n" << zu::json_write(o);
+    }
+  }
+  std::cout << forms.size() << " generated questions, " << kept << " of " << marked
+            << " targets placed as when the table was written\n";
+}
+
+// A question written by hand, as the scripts' --inc writes it.
+struct NaturalQuestion {
+  const char* key;
+  const char* question;
+  const char* stated;  // JSON: the stated inputs as the reader writes them in SI
+  std::size_t right;   // values placed right when the table was written
+  bool whole;          // read whole then
+};
+
+// No value placed wrong, no fewer placed right than when the table was
+// written, and every question read whole then read whole still.
+inline void expect_natural(std::span<const NaturalQuestion> questions) {
+  std::size_t right_total = 0, floor = 0;
+  for (const NaturalQuestion& q : questions) {
+    const zu::JsonRead stated = zu::json_parse(q.stated);
+    ASSERT_TRUE(stated.ok()) << q.stated;
+    const zu::JsonValue o = ask(q.question);
+    std::size_t right = 0;
+    std::string wrong;
+    placed_as_stated(o, q.key, stated.value(), right, wrong);
+    EXPECT_EQ(wrong, "") << q.question << "\n" << zu::json_write(o);
+    EXPECT_GE(right, q.right) << "fewer values placed: " << q.question << "\n" << zu::json_write(o);
+    if (q.whole) EXPECT_EQ(right, stated.value().members().size()) << q.question << "\n" << zu::json_write(o);
+    right_total += right;
+    floor += q.right;
+  }
+  std::cout << questions.size() << " questions: " << right_total << " values placed right (" << floor
+            << " when the table was written)\n";
 }
 
 } // namespace civil_reading

@@ -203,7 +203,7 @@ TEST(CivilStatements, OneValuePerInput) {
       {"Rectangular channel section with width = 3 m and depth was 0.4 m, now 0.5 m.", "y", nullptr, ""},
       {"Theis drawdown with pumping rate = 2500 m^3/d, transmissivity = 500 m^2/d, storativity = 0.0002, distance = "
        "100 m and time = 2 h; ignore t = 4 h.",
-       "t", nullptr, "t is given twice: 4 h and 2 h"},
+       "t", nullptr, "t is given twice: 4 h is written again where it does not read"},
       {"Consolidation settlement of a normally consolidated clay with compression index = 0.32, initial void ratio = "
        "0.46 and 0.69, thickness = 4 m, initial effective stress = 80 kPa and stress increase = 60 kPa.",
        "e0", nullptr, "0.46 is written before 'and 0.69'"},

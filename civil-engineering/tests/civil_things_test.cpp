@@ -19,8 +19,6 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <iostream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -612,7 +610,7 @@ TEST(CivilThings, HandWrittenQuestionsReadAsTheModelNamesTheirInputs) {
       // of its kind (so "a head of 2.5 m" is h, beside it).
       {"A 50 mm orifice (Cd 0.6) in the side of a tank discharges under a head of 2.5 m. The tank is 1.8 m in "
        "diameter.",
-       "d", "\"50 mm\"", "1.8 m is stated for 'The tank'"},
+       "d", "\"50 mm\"", "1.8 m is said of 'tank'"},
       {"A 50 mm orifice (Cd 0.6) in the side of a tank discharges under a head of 2.5 m. The tank is 1.8 m in "
        "diameter.",
        "h", "\"2.5 m\"", ""},
@@ -730,87 +728,16 @@ TEST(CivilThings, APlaceAfterAtSaysWhereTheValueWasTaken) {
 
 // [SECTION] The tables of the scripts
 
-bool placed_as_stated(const zu::JsonValue& o, const char* key, const zu::JsonValue& stated, std::size_t& right,
-                      std::string& wrong) {
-  const zu::JsonValue* inputs = o.find("inputs");
-  if (member_text(o, "capability") != key || !inputs || !inputs->is_object()) return false;
-  for (const zu::JsonMember& m : inputs->members()) {
-    const zu::JsonValue* want = stated.find(m.key);
-    if (want && same_value(m.value, *want)) {
-      ++right;
-    } else {
-      wrong += " " + m.key + "=" + zu::json_write(m.value);
-    }
-  }
-  return true;
-}
-
-struct FormQuestion {
-  const char* form;
-  const char* key;
-  const char* question;
-  const char* stated;  // JSON: the stated inputs in SI
-  const char* others;  // JSON: the values said of other things, in SI
-  const char* target;  // the input the form writes; "" for none
-  bool placed;         // the target placed when the table was written
-};
-
-constexpr FormQuestion kForms[] = {
+constexpr civil_reading::FormQuestion kForms[] = {
 #include "data/things_forms.inc"
 };
 
-TEST(CivilThings, GeneratedStatementsOfOwnAndOtherThings) {
-  std::size_t kept = 0, marked = 0;
-  for (const FormQuestion& f : kForms) {
-    const zu::JsonRead stated = zu::json_parse(f.stated);
-    ASSERT_TRUE(stated.ok()) << f.stated;
-    const zu::JsonValue o = ask(f.question);
-    std::size_t right = 0;
-    std::string wrong;
-    placed_as_stated(o, f.key, stated.value(), right, wrong);
-    EXPECT_EQ(wrong, "") << "[" << f.form << "] " << f.question << "\n" << zu::json_write(o);
-    if (f.placed) {
-      ++marked;
-      const zu::JsonValue* v = placed(o, f.target);
-      const zu::JsonValue* want = stated.value().find(f.target);
-      const bool kept_here = member_text(o, "capability") == f.key && v && want && same_value(*v, *want);
-      kept += kept_here ? 1 : 0;
-      EXPECT_TRUE(kept_here) << "[" << f.form << "] no longer placed: " << f.question << "\n" << zu::json_write(o);
-    }
-  }
-  std::cout << std::size(kForms) << " generated questions, " << kept << " of " << marked
-            << " targets placed as when the table was written\n";
-}
+TEST(CivilThings, GeneratedStatementsOfOwnAndOtherThings) { civil_reading::expect_generated(kForms); }
 
-struct NaturalThingQuestion {
-  const char* key;
-  const char* question;
-  const char* stated;  // JSON: the stated inputs as the reader writes them in SI
-  std::size_t right;   // values placed right when the table was written
-  bool whole;          // read whole then
-};
-
-constexpr NaturalThingQuestion kNatural[] = {
+constexpr civil_reading::NaturalQuestion kNatural[] = {
 #include "data/things_natural.inc"
 };
 
-TEST(CivilThings, QuestionsAsEngineersWriteThemAmongOtherThings) {
-  std::size_t right_total = 0, floor = 0;
-  for (const NaturalThingQuestion& q : kNatural) {
-    const zu::JsonRead stated = zu::json_parse(q.stated);
-    ASSERT_TRUE(stated.ok()) << q.stated;
-    const zu::JsonValue o = ask(q.question);
-    std::size_t right = 0;
-    std::string wrong;
-    placed_as_stated(o, q.key, stated.value(), right, wrong);
-    EXPECT_EQ(wrong, "") << q.question << "\n" << zu::json_write(o);
-    EXPECT_GE(right, q.right) << "fewer values placed: " << q.question << "\n" << zu::json_write(o);
-    if (q.whole) EXPECT_EQ(right, stated.value().members().size()) << q.question << "\n" << zu::json_write(o);
-    right_total += right;
-    floor += q.right;
-  }
-  std::cout << std::size(kNatural) << " questions: " << right_total << " values placed right (" << floor
-            << " when the table was written)\n";
-}
+TEST(CivilThings, QuestionsAsEngineersWriteThemAmongOtherThings) { civil_reading::expect_natural(kNatural); }
 
 } // namespace

@@ -430,7 +430,11 @@ class Binder {
       // "The drain's b = 2 m", "b = 10% of n": a word the input does not
       // account for keeps the value off it.
       if (const std::optional<Stray> word = shape_.unaccounted(v, last, declared(*input))) {
-        doubt_unaccounted(v, last, *word, input->symbol);
+        // (What it is stated for first, where that names another quantity.)
+        if (!doubt_another_quantity(v, last)) doubt_unaccounted(v, last, *word, input->symbol);
+        // "ignore t = 4 h": a word that turns it around leaves the input's
+        // other value unread too.
+        if (changes_meaning(tokens_[word->first].text)) note_unreadable(input, v);
         ++state_.unread;
         continue;
       }
@@ -1435,11 +1439,15 @@ class Binder {
     for (std::size_t r = 0; r < numbers.size(); ++r) {
       const FreeNumber& f = numbers[r];
       if (explained[r] || row_best(scores[r]) > 0.0f || f.unreadable || doubted(f.token)) continue;
+      // (What it is stated for first, where that names another quantity.)
+      if (doubt_another_quantity(f.token, f.last)) continue;
       if (const auto word = unaccounted_.find(f.token); word != unaccounted_.end()) {
         doubt_unaccounted(f.token, f.last, word->second.first, word->second.second);
+        if (changes_meaning(tokens_[word->second.first.first].text))
+          for (const CapabilityInput& in : capability_.inputs)
+            if (in.symbol == word->second.second) note_unreadable(&in, f.token);
         continue;
       }
-      if (doubt_another_quantity(f.token, f.last)) continue;
       if (const std::optional<Stray> before = shape_.stray_before(f.token)) {
         doubt_stray_before(f.token, f.last, *before);
         continue;

@@ -19,15 +19,6 @@
 namespace zu {
 namespace {
 
-// Words that turn a question around in a way the reader does not follow
-// ("not the depth", "without the losses", "anticlockwise").
-constexpr std::array<std::string_view, 27> MEANING_CHANGING_WORDS = {
-    "no",      "not",      "nor",     "cant",     "dont",      "isnt",       "wont",
-    "omit",    "never",    "arent",   "except",   "ignore",    "rather",     "cannot",
-    "doesnt",  "without",  "neither", "instead",  "neglect",   "ignoring",   "shouldnt",
-    "omitting", "excluding", "clockwise", "neglecting", "anticlockwise", "counterclockwise",
-};
-
 std::size_t character_count(std::string_view text) {
   std::size_t n = 0;
   for (unsigned char c : text) n += (c & 0xC0) != 0x80 ? 1 : 0;
@@ -168,8 +159,7 @@ AskOutcome read_question(const Model& model, std::string_view question) {
   std::stable_sort(readings.begin(), readings.end(), reading_order);
 
   for (const std::string& w : question_words(tokens)) {
-    if (std::find(MEANING_CHANGING_WORDS.begin(), MEANING_CHANGING_WORDS.end(), w) == MEANING_CHANGING_WORDS.end())
-      continue;
+    if (!changes_meaning(w)) continue;
     const std::string text = "the word '" + w + "' changes the meaning in a way this reader does not read";
     for (CandidateReading& r : readings) r.doubt.push_back(text);
     break;

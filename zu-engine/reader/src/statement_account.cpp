@@ -217,11 +217,12 @@ bool StatementShape::another_of_kind(std::size_t k, std::size_t input) const {
   return false;
 }
 
-bool StatementShape::accounts_pointer(std::size_t k, std::size_t input) const {
+bool StatementShape::accounts_pointer(std::size_t k, std::size_t input, bool of_capability) const {
   const QuantityNames& n = inputs_[input];
   const std::string& w = tokens_[k].text;
   const auto own_at = [&](std::size_t j) {
     const std::vector<std::string> forms = word_forms(tokens_[j]);
+    if (of_capability && !forms.empty() && fit_word(n, forms.back()) == Fit::capability) return true;
     const bool own = !forms.empty() && fit_word(n, forms.back()) == Fit::own;
     const bool kin = own && another_of_kind(j, input);
     if (const char* d = std::getenv("ZU_ACCOUNT_DEBUG"); d && *d == '2')
@@ -280,14 +281,17 @@ bool StatementShape::accounts_verb(std::size_t k, const Accounting& a) const {
   // "a building": after a determiner, or a thing of its own, a noun; so
   // is a bare lemma English uses more otherwise ("the wall back"), except
   // as an order that opens its clause.
-  // ("A weir measures a head", "a jump forms in a channel": an inflected
-  // word before a determiner, or after a thing and before a word of place,
-  // is the verb, though English has the noun too.)
+  // ("A weir measures a head", "a jump forms in a channel", "5 m^3/s
+  // flows in": an inflected word before a determiner, or after a thing or
+  // a value and before a word of place, is the verb, though English has
+  // the noun too.)
   const bool next_word = k + 1 < tokens_.size() && !tokens_[k + 1].line_start && tokens_[k + 1].kind == TokenKind::word;
   const bool before_determiner =
       u.verb_inflection && next_word &&
       (one_of(tokens_[k + 1].text, kDeterminers) ||
-       (k > start && tokens_[k - 1].kind == TokenKind::word && (noun_at(k - 1) || word_use(tokens_[k - 1].text).is_noun()) &&
+       (((k > start && tokens_[k - 1].kind == TokenKind::word &&
+          (noun_at(k - 1) || word_use(tokens_[k - 1].text).is_noun())) ||
+         (k > 0 && !tokens_[k].line_start && (in_value(k - 1) || is_value_token(tokens_[k - 1])))) &&
         (one_of(tokens_[k + 1].text, kPlaces) || one_of(tokens_[k + 1].text, kTailRelations))));
   if ((noun_at(k) && !before_determiner) ||
       (k > 0 && tokens_[k - 1].kind == TokenKind::word && one_of(tokens_[k - 1].text, kDeterminers)))
@@ -528,7 +532,10 @@ bool StatementShape::accounts_word(std::size_t k, Side side, Accounting& a) cons
   // "σ'v at the top of the clay": a Greek letter most quantities so
   // written measure with its word ("stress").
   if (const std::optional<std::string> measure = letter_measure(t); measure && n.own.contains(*measure)) return true;
-  if (one_of(w, kRelativePointers) || one_of(w, kPersonalPointers)) return accounts_pointer(k, a.input);
+  // (After the relation its meaning writes, where it is measured from: a
+  // thing of the capability, "2 m below its corner".)
+  if (one_of(w, kRelativePointers) || one_of(w, kPersonalPointers))
+    return accounts_pointer(k, a.input, side == Side::tail && a.related);
   if (side == Side::head) {
     if (one_of(w, kJoining) || one_of(w, kDeterminers)) return true;
     if (one_of(w, kNamePrepositions) || one_of(w, kPlaces) || one_of(w, kPositions)) return true;
@@ -623,7 +630,11 @@ bool StatementShape::accounts_word(std::size_t k, Side side, Accounting& a) cons
         if (!before.empty() && (fit_word(n, before.back()) != Fit::other || names_->thing_parts.contains(before.back())) &&
             !one_of(tokens_[j].text, kNamePrepositions) && !one_of(tokens_[j].text, kPlaces))
           continue;
-        ok = one_of(tokens_[j].text, kLocative);
+        // ("for a tank?": what the whole question is for, at its end.)
+        const bool last_words = k + 1 >= tokens_.size() || tokens_[k + 1].line_start ||
+                                ((tokens_[k + 1].raw == "?" || tokens_[k + 1].raw == ".") &&
+                                 (k + 2 >= tokens_.size() || tokens_[k + 2].line_start));
+        ok = one_of(tokens_[j].text, kLocative) || (tokens_[j].text == "for" && last_words);
         break;
       }
     }
@@ -717,7 +728,10 @@ bool StatementShape::accounts_word(std::size_t k, Side side, Accounting& a) cons
       if (n.measure.contains(next.back())) break;
       // (Never before a name of the input that opens with its thing: in
       // "the closing notch angle" the word says which angle it is.)
-      if (j + 1 < tokens_.size() && !tokens_[j + 1].line_start && tokens_[j + 1].kind == TokenKind::word) {
+      // (A possessive ends the thing's phrase: "the service pipe's diameter".)
+      const std::string& raw = tokens_[j].raw;
+      const bool possessive = raw.ends_with("'s") || raw.ends_with("\u2019s") || raw.ends_with("s'");
+      if (!possessive && j + 1 < tokens_.size() && !tokens_[j + 1].line_start && tokens_[j + 1].kind == TokenKind::word) {
         const std::vector<std::string> after = word_forms(tokens_[j + 1]);
         if (!after.empty() && std::all_of(after.begin(), after.end(), [&](const std::string& f) {
               return n.own.contains(f) && !names_->thing_words.contains(f);
@@ -1124,9 +1138,23 @@ std::optional<Stray> StatementShape::unaccounted_words(std::size_t value, std::s
   // The thing the statement is said of, where its link names one ("the
   // fill above is 3 m thick", "the tank has a diameter of"): the input's
   // own or none, never another of the capability's.
+  // (Where it is the input's own, a phrase of place after it says where
+  // it lies: "a 300 mm pipe in a trench has a length of".)
+  std::size_t lies_first = tokens_.size(), lies_last = tokens_.size();
   if (const std::optional<Stray> subject = subject_of(value, last, name)) {
     const Fit fit = fit_phrase(inputs_[input], subject->first, subject->last);
     if (fit != Fit::own && fit != Fit::none) return subject;
+    std::size_t j = subject->last + 1;
+    if (fit == Fit::own && j < value && tokens_[j].kind == TokenKind::word && !tokens_[j].line_start &&
+        one_of(tokens_[j].text, kPlaces) && tokens_[j].text != "of") {
+      while (j + 1 < value && !tokens_[j + 1].line_start && tokens_[j + 1].kind == TokenKind::word &&
+             !one_of(tokens_[j + 1].text, kBe) && !one_of(tokens_[j + 1].text, kHave))
+        ++j;
+      if (j + 1 < value && (one_of(tokens_[j + 1].text, kBe) || one_of(tokens_[j + 1].text, kHave))) {
+        lies_first = subject->last + 1;
+        lies_last = j;
+      }
+    }
   }
   const std::size_t start = statement_start(first);
   Accounting a = accounting_for(input, start, first, name);
@@ -1148,7 +1176,19 @@ std::optional<Stray> StatementShape::unaccounted_words(std::size_t value, std::s
       place_last = s - 1;
     }
   for (std::size_t k = start; k <= end; ++k) {
-    if ((k >= value && k <= last) || (k >= place_first && k <= place_last)) continue;
+    if ((k >= value && k <= last) || (k >= place_first && k <= place_last) || (k >= lies_first && k <= lies_last))
+      continue;
+    // "the depth at the toe is": where the value was taken, up to the link.
+    if (k < value && is_word(tokens_[k], "at")) {
+      std::size_t j = k;
+      while (j + 1 < value && !tokens_[j + 1].line_start && tokens_[j + 1].kind == TokenKind::word &&
+             !one_of(tokens_[j + 1].text, kBe) && !one_of(tokens_[j + 1].text, kHave))
+        ++j;
+      if (j > k && where_taken(k, j)) {
+        k = j;
+        continue;
+      }
+    }
     if (!accounts_word(k, Side::head, a)) return Stray{k, k};
   }
   return unaccounted_tail(end, a);

@@ -570,6 +570,26 @@ std::vector<Token> table_rows(std::vector<Token> t) {
       if (t[k].kind == TokenKind::symbol && t[k].raw == "|") bars.push_back(k);
     const bool row = t[i].line_start && t[i].raw == "|" && bars.size() == 3 && bars.back() == end - 1 &&
                      bars[1] > i + 1 && bars[2] > bars[1] + 1;
+    // "head loss | 5.1 m": a row written without its outer bars, its
+    // value right after the one bar; the line under the head ("--- | ---")
+    // dropped.
+    const bool bare = t[i].line_start && bars.size() == 1 && bars[0] > i && bars[0] + 1 < end;
+    if (bare) {
+      const bool rule = std::all_of(t.begin() + static_cast<std::ptrdiff_t>(i), t.begin() + static_cast<std::ptrdiff_t>(end),
+                                    [](const Token& x) { return x.kind == TokenKind::symbol && (x.raw == "|" || x.raw == "-" || x.raw == "--" || x.raw == ":"); });
+      if (!rule) {
+        for (std::size_t k = i; k < end; ++k) {
+          Token x = std::move(t[k]);
+          if (k == bars[0]) {
+            x.raw = x.text = ":";
+            x.spaced = false;
+          }
+          out.push_back(std::move(x));
+        }
+      }
+      i = end;
+      continue;
+    }
     if (!row) {
       for (std::size_t k = i; k < end; ++k) out.push_back(std::move(t[k]));
       i = end;
@@ -651,6 +671,46 @@ std::vector<Token> statement_tokens(std::span<const Token> tokens) {
         (t[i + 5].raw == "=" || t[i + 5].raw == ":" || is_value_token(t[i + 5]))) {
       i += 4;
       continue;
+    }
+    // "H in m = 5.087", "diameter, m: 0.58": the unit a label writes after
+    // the name is the value's, as one in brackets is.
+    if (i > 0 && t[i - 1].kind == TokenKind::word && !t[i].line_start &&
+        ((t[i].kind == TokenKind::word && t[i].text == "in") || t[i].raw == ",")) {
+      // (Read as a unit though a link follows it, which read_unit_after
+      // leaves as the next statement's.)
+      const auto linked = [&](std::size_t count) {
+        const std::size_t l = i + 1 + count;
+        return count > 0 && l < t.size() && (t[l].raw == "=" || t[l].raw == ":");
+      };
+      std::size_t label = 0;
+      if (i + 1 < t.size() && !t[i + 1].line_start) {
+        if (const std::optional<UnitReading> u = read_unit_after(t, t.size(), i); u && linked(u->token_count))
+          label = u->token_count;
+        else if (const std::optional<UnitPhrase> phrase = read_unit_phrase(t, t.size(), i + 1);
+                 phrase && parse_quantity(phrase->unit_text).ok() && linked(phrase->token_count))
+          label = phrase->token_count;
+        else if (t[i + 1].kind == TokenKind::word && linked(1)) {
+          const std::optional<std::string> symbol = unit_word_symbol(t[i + 1].text);
+          if (parse_quantity(symbol ? *symbol : t[i + 1].raw).ok()) label = 1;
+        }
+      }
+      if (label > 0) {
+        const std::size_t l = i + 1 + label;
+        if (l + 1 < t.size() && (t[l].raw == "=" || t[l].raw == ":") && !t[l + 1].line_start &&
+            t[l + 1].kind == TokenKind::number && !read_unit_after(t, t.size(), l + 1) &&
+            !(l + 2 < t.size() && t[l + 2].raw == "%")) {
+          out.push_back(t[l]);
+          out.push_back(t[l + 1]);
+          for (std::size_t k = i + 1; k < l; ++k) {
+            Token u = t[k];
+            u.spaced = k == i + 1 || u.spaced;
+            u.line_start = false;
+            out.push_back(std::move(u));
+          }
+          i = l + 1;
+          continue;
+        }
+      }
     }
     // "b (m) = 3": the unit in brackets after a name is the value's.
     std::string unit;
@@ -1449,8 +1509,10 @@ bool StatementShape::stands_beside(const QuantityNames& n, const std::vector<std
   const std::string& f = forms[at];
   if (f.empty() || f.front() == '\x01') return false;
   if (n.kept.contains(f) || n.holds.contains(f)) return true;
+  // (Never a place inside a compound of its name: the "place" of
+  // "in-place" is how it is measured, no place a top stands for.)
   for (std::string_view p : places_of(f))
-    if (n.places.contains(p) || n.own.contains(p)) return true;
+    if (n.places.contains(p) || (n.own.contains(p) && !n.compound_parts.contains(p))) return true;
   if (n.parts.contains(f)) return n.places.contains(f);
   // A noun or an adjective of no quantity right before its own thing's
   // name ("feeder canal", "drainage ditch", "soil deposit").
@@ -1460,7 +1522,10 @@ bool StatementShape::stands_beside(const QuantityNames& n, const std::vector<std
                         !names_->thing_words.contains(forms[at + 2]);
   if (at + 1 < forms.size() && !names_on && fit_forms(n, {forms[at + 1]}) == Fit::own &&
       !index_.quantities.measures(f) && !knows_form(f) && fit_word(n, f) == Fit::none && !facts(f).result) {
+    // (Never a word that says which one a quantity is: "residual",
+    // "closing".)
     const WordUse u = word_use(f);
+    if (u.relational || (u.participle && u.verb >= u.adjective)) return false;
     return u.is_noun() || u.is_adjective() || !u.known();
   }
   return false;

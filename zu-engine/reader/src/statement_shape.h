@@ -502,7 +502,7 @@ class StatementShape {
   std::size_t previous_statement_end(std::size_t value_last) const;
   bool accounts_word(std::size_t k, Side side, Accounting& a) const;
   bool accounts_form(const std::string& form, Side side, const Accounting& a) const;
-  bool accounts_pointer(std::size_t k, std::size_t input) const;
+  bool accounts_pointer(std::size_t k, std::size_t input, bool of_capability = false) const;
   bool accounts_verb(std::size_t k, const Accounting& a) const;
   bool context_word(std::size_t k, const Accounting& a) const;
   std::optional<Stray> unaccounted_tail(std::size_t end, Accounting& a) const;

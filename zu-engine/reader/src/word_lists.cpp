@@ -47,6 +47,7 @@ bool is_phrase_boundary(std::string_view word) { return in_list<PHRASE_BOUNDARY_
 bool is_lead_filler(std::string_view word) { return in_list<LEAD_FILLERS>(word); }
 bool is_of_connector(std::string_view word) { return in_list<OF_CONNECTORS>(word); }
 bool is_of_filler(std::string_view word) { return in_list<OF_FILLERS>(word); }
+bool changes_meaning(std::string_view word) { return in_list<MEANING_CHANGING_WORDS>(word); }
 
 bool is_sentence_end(const Token& token) {
   return token.kind == TokenKind::symbol && in_list<SENTENCE_ENDS>(token.raw);

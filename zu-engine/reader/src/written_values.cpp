@@ -132,6 +132,12 @@ std::optional<std::size_t> unreadable_unit_end(std::span<const Token> tokens, st
   // "2 /week", "2 1/fortnight": a rate whose unit does not read.
   if (!unit && opens_per_unit(tokens, count, k)) return t.raw == "/" ? k + 1 : k + 2;
   if (t.kind != TokenKind::word) return std::nullopt;
+  // "2 m m m", "3 kPa mm": a unit written after the one read, before no
+  // value of its own, is no unit this reader reads whole.
+  if (unit && t.spaced && !t.line_start && !is_stop_word(t.text) && !names_next_statement(tokens, count, k) &&
+      !(k + 1 < count && (tokens[k + 1].kind == TokenKind::number || tokens[k + 1].kind == TokenKind::list)) &&
+      utf8_length(t.text) <= 4 && parse_quantity(t.raw).ok())
+    return k;
   // "3 per month", "2 a week", "50 mm per week".
   if (opens_rate_words(tokens, count, k) && names_outside_unit(tokens[k + 1].text)) return k + 1;
   if (unit) return std::nullopt;

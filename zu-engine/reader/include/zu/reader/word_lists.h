@@ -80,6 +80,15 @@ inline constexpr std::array<std::string_view, 10> OF_FILLERS = {
     "a", "an", "of", "the", "its", "for", "this", "each", "these", "their",
 };
 
+// Words that turn a question around in a way the reader does not follow
+// ("not the depth", "without the losses", "anticlockwise").
+inline constexpr std::array<std::string_view, 27> MEANING_CHANGING_WORDS = {
+    "no",      "not",      "nor",     "cant",     "dont",      "isnt",       "wont",
+    "omit",    "never",    "arent",   "except",   "ignore",    "rather",     "cannot",
+    "doesnt",  "without",  "neither", "instead",  "neglect",   "ignoring",   "shouldnt",
+    "omitting", "excluding", "clockwise", "neglecting", "anticlockwise", "counterclockwise",
+};
+
 // The one-character symbols that end a sentence.
 inline constexpr std::array<std::string_view, 4> SENTENCE_ENDS = {".", "?", "!", ";"};
 
@@ -93,6 +102,7 @@ bool is_phrase_boundary(std::string_view word);
 bool is_lead_filler(std::string_view word);
 bool is_of_connector(std::string_view word);
 bool is_of_filler(std::string_view word);
+bool changes_meaning(std::string_view word);  // one of MEANING_CHANGING_WORDS
 // A symbol token whose raw text is one of SENTENCE_ENDS.
 bool is_sentence_end(const Token& token);
 
