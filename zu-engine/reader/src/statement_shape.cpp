@@ -678,8 +678,12 @@ std::vector<Token> statement_tokens(std::span<const Token> tokens) {
         ((t[i].kind == TokenKind::word && t[i].text == "in") || t[i].raw == ",")) {
       // (Read as a unit though a link follows it, which read_unit_after
       // leaves as the next statement's.)
+      // (After a comma, a single letter is as likely a symbol, "long, C =
+      // 120", "slope, s: 0.001": only "m" is read so.)
+      const bool comma = t[i].raw == ",";
       const auto linked = [&](std::size_t count) {
         const std::size_t l = i + 1 + count;
+        if (comma && count == 1 && utf8_length(t[i + 1].raw) == 1 && t[i + 1].raw != "m") return false;
         return count > 0 && l < t.size() && (t[l].raw == "=" || t[l].raw == ":");
       };
       std::size_t label = 0;
