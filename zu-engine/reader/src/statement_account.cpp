@@ -238,8 +238,14 @@ bool StatementShape::accounts_pointer(std::size_t k, std::size_t input, bool of_
     words.input = input;
     words.start = phrase->first;
     words.name_first = phrase->first;
+    // ("curve number which is 80": the input's own name is its.)
+    const auto named = [&](std::size_t j) {
+      const std::vector<std::string> forms = word_forms(tokens_[j]);
+      return !forms.empty() &&
+             std::all_of(forms.begin(), forms.end(), [&](const std::string& f) { return n.own.contains(f); });
+    };
     for (std::size_t j = phrase->first; j <= phrase->last; ++j) {
-      if (noun_at(j)) {
+      if (noun_at(j) && !named(j)) {
         if (!own_at(j)) return false;
       } else if (!accounts_word(j, Side::head, words)) {
         return false;
@@ -792,10 +798,12 @@ bool StatementShape::tail_ends(std::size_t k) const {
     return true;
   // ("of blows": a symbol of the capability's written as a word names its
   // quantity, whatever verb it spells.)
-  for (const CapabilityInput& in : capability_.inputs)
-    if (t.raw == in.symbol || t.text == lower_text(in.symbol)) {
-      // (Unless it opens the next statement: "b 3m q 100kPa".)
+  for (std::size_t c = 0; c < capability_.inputs.size(); ++c)
+    if (const CapabilityInput& in = capability_.inputs[c]; t.raw == in.symbol || t.text == lower_text(in.symbol)) {
+      // (Unless it opens the next statement: "b 3m q 100kPa", "PI chainage
+      // 3420.5 m", "PVI station (m) = 820", its name's words between.)
       std::size_t j = k + 1;
+      while (j < tokens_.size() && j <= k + 3 && !tokens_[j].line_start && names(tokens_[j], c)) ++j;
       const bool linked = j < tokens_.size() && (tokens_[j].raw == "=" || tokens_[j].raw == ":");
       if (linked) ++j;
       // (Or a choice stated by its word: "position = centre".)
@@ -1178,6 +1186,29 @@ std::optional<Stray> StatementShape::unaccounted_words(std::size_t value, std::s
   for (std::size_t k = start; k <= end; ++k) {
     if ((k >= value && k <= last) || (k >= place_first && k <= place_last) || (k >= lies_first && k <= lies_last))
       continue;
+    // "the times at those drawdowns =": a pointer back to the values of
+    // another input of the capability says which of its own they are.
+    if (k + 2 < value && tokens_[k].kind == TokenKind::word && one_of(tokens_[k].text, kNamePrepositions) &&
+        (is_word(tokens_[k + 1], "those") || is_word(tokens_[k + 1], "these"))) {
+      std::size_t j = k + 2;
+      bool other = false;
+      while (j < value && tokens_[j].kind == TokenKind::word && !tokens_[j].line_start) {
+        const std::vector<std::string> forms = word_forms(tokens_[j]);
+        bool of_another = !forms.empty();
+        for (const std::string& f : forms) {
+          bool any = false;
+          for (std::size_t c = 0; c < inputs_.size() && !any; ++c) any = c != input && inputs_[c].own.contains(f);
+          of_another = of_another && any;
+        }
+        if (!of_another) break;
+        other = true;
+        ++j;
+      }
+      if (other) {
+        k = j - 1;
+        continue;
+      }
+    }
     // "the depth at the toe is": where the value was taken, up to the link.
     if (k < value && is_word(tokens_[k], "at")) {
       std::size_t j = k;

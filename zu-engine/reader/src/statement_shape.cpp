@@ -674,16 +674,22 @@ std::vector<Token> statement_tokens(std::span<const Token> tokens) {
     }
     // "H in m = 5.087", "diameter, m: 0.58": the unit a label writes after
     // the name is the value's, as one in brackets is.
+    // (Never the unit of a value before: "beta=20degrees, m=1".)
     if (i > 0 && t[i - 1].kind == TokenKind::word && !t[i].line_start &&
+        !(i >= 2 && (t[i - 2].kind == TokenKind::number || t[i - 2].kind == TokenKind::list)) &&
         ((t[i].kind == TokenKind::word && t[i].text == "in") || t[i].raw == ",")) {
       // (Read as a unit though a link follows it, which read_unit_after
       // leaves as the next statement's.)
       // (After a comma, a single letter is as likely a symbol, "long, C =
       // 120", "slope, s: 0.001": only "m" is read so.)
       const bool comma = t[i].raw == ",";
+      // (Nor a word with digits glued on, a symbol's index as often as a
+      // power: "h1", "s2".)
       const auto linked = [&](std::size_t count) {
         const std::size_t l = i + 1 + count;
         if (comma && count == 1 && utf8_length(t[i + 1].raw) == 1 && t[i + 1].raw != "m") return false;
+        for (std::size_t k = i + 1; k < l && k < t.size(); ++k)
+          if (t[k].kind == TokenKind::word && std::any_of(t[k].raw.begin(), t[k].raw.end(), is_ascii_digit)) return false;
         return count > 0 && l < t.size() && (t[l].raw == "=" || t[l].raw == ":");
       };
       std::size_t label = 0;
@@ -3356,6 +3362,16 @@ bool StatementShape::states_alone(std::size_t value, std::size_t last, std::size
 std::size_t StatementShape::name_hits(std::size_t value, std::size_t input) const {
   const NameRead name = name_before(value);
   return name.reads(input) ? name.hits : 0;
+}
+
+bool StatementShape::named_with_kept(std::size_t value, std::size_t input) const {
+  const NameRead name = name_before(value);
+  if (!name.reads(input) || name.first > name.last || name.last >= tokens_.size()) return false;
+  for (std::size_t k = name.first; k <= name.last; ++k)
+    if (tokens_[k].kind == TokenKind::word)
+      for (const std::string& f : word_forms(tokens_[k]))
+        if (inputs_[input].kept.contains(f) && !inputs_[input].own.contains(f)) return true;
+  return false;
 }
 
 bool StatementShape::named_short_of(std::size_t value, std::size_t input) const {
