@@ -1394,15 +1394,6 @@ class Binder {
         }
         continue;
       }
-      // "volume = 950.8 cm^3; mould volume = 950.7 cm^3": where one
-      // statement names the input plainly, the others naming it with a word
-      // the data keeps beside its meaning are said of another.
-      const auto kept = [&](std::size_t r) { return shape_.named_with_kept(numbers[r].token, at); };
-      if (std::count_if(rows.begin(), rows.end(), kept) + 1 == static_cast<std::ptrdiff_t>(rows.size())) {
-        for (std::size_t r : rows)
-          if (kept(r)) set_aside(r, " is stated for", "another quantity than " + inputs[c]->symbol + ", which is named plainly beside it");
-        continue;
-      }
       // "The main's diameter is 250 mm [..] the service pipe's diameter is
       // 25 mm": where one statement names the input's thing by a name the
       // model gives it, the others naming a thing of that kind with a noun

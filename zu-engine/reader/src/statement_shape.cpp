@@ -676,7 +676,7 @@ std::vector<Token> statement_tokens(std::span<const Token> tokens) {
     // the name is the value's, as one in brackets is.
     // (Never the unit of a value before: "beta=20degrees, m=1".)
     if (i > 0 && t[i - 1].kind == TokenKind::word && !t[i].line_start &&
-        !(i >= 2 && (t[i - 2].kind == TokenKind::number || t[i - 2].kind == TokenKind::list)) &&
+        !(i >= 2 && !t[i - 1].line_start && (t[i - 2].kind == TokenKind::number || t[i - 2].kind == TokenKind::list)) &&
         ((t[i].kind == TokenKind::word && t[i].text == "in") || t[i].raw == ",")) {
       // (Read as a unit though a link follows it, which read_unit_after
       // leaves as the next statement's.)
@@ -3362,16 +3362,6 @@ bool StatementShape::states_alone(std::size_t value, std::size_t last, std::size
 std::size_t StatementShape::name_hits(std::size_t value, std::size_t input) const {
   const NameRead name = name_before(value);
   return name.reads(input) ? name.hits : 0;
-}
-
-bool StatementShape::named_with_kept(std::size_t value, std::size_t input) const {
-  const NameRead name = name_before(value);
-  if (!name.reads(input) || name.first > name.last || name.last >= tokens_.size()) return false;
-  for (std::size_t k = name.first; k <= name.last; ++k)
-    if (tokens_[k].kind == TokenKind::word)
-      for (const std::string& f : word_forms(tokens_[k]))
-        if (inputs_[input].kept.contains(f) && !inputs_[input].own.contains(f)) return true;
-  return false;
 }
 
 bool StatementShape::named_short_of(std::size_t value, std::size_t input) const {

@@ -302,10 +302,6 @@ class StatementShape {
   // quantity of the model that holds none of the input's whole names: "the
   // compression index" beside "the secondary compression index".
   bool named_short_of(std::size_t value, std::size_t input) const;
-  // Whether the name before the value at `value`, read as the input's,
-  // holds a word the model data keeps beside its meaning ("mould" of "mould
-  // volume"): beside a statement that names it plainly, another one's.
-  bool named_with_kept(std::size_t value, std::size_t input) const;
 
   // How the name before the value at `value`, read as the input's, names
   // the input's thing: not at all, by a name the model gives it alone ("the
