@@ -1476,6 +1476,7 @@ class Binder {
   // names what it is stated for.
   bool doubt_another_quantity(std::size_t v, std::size_t last) {
     const NameRead name = shape_.name_of(v, last);
+    if (name.kind != NameRead::Kind::other && name.kind != NameRead::Kind::output) return false;
     const std::string value = shape_.written(v, last);
     const std::string named = shape_.written(name.first, name.last);
     if (name.kind == NameRead::Kind::other && name.thing) {
