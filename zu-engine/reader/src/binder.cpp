@@ -433,8 +433,9 @@ class Binder {
         // (What it is stated for first, where that names another quantity.)
         if (!doubt_another_quantity(v, last)) doubt_unaccounted(v, last, *word, input->symbol);
         // "ignore t = 4 h": a word that turns it around leaves the input's
-        // other value unread too.
-        if (changes_meaning(tokens_[word->first].text)) note_unreadable(input, v);
+        // other value unread too; so does one after the value ("L = 1500 m
+        // PVI ..."), where the statement is still the input's by its name.
+        if (changes_meaning(tokens_[word->first].text) || word->first > last) note_unreadable(input, v);
         ++state_.unread;
         continue;
       }

@@ -43,6 +43,20 @@ bool StatementShape::telling_participle(std::size_t k) const {
   return next == "as" || one_of(next, kNamePrepositions) || one_of(next, kPlaces);
 }
 
+bool StatementShape::ends_question(std::size_t k) const {
+  // (The words of a name, two or more, and at most the mark that ends it.)
+  std::size_t words = 0;
+  for (std::size_t j = k; j < tokens_.size(); ++j) {
+    if (j > k && tokens_[j].line_start) return false;
+    if (tokens_[j].kind == TokenKind::word) {
+      ++words;
+      continue;
+    }
+    return j + 1 == tokens_.size() && (tokens_[j].raw == "." || tokens_[j].raw == "?") && words >= 2;
+  }
+  return words >= 2;
+}
+
 bool StatementShape::tail_ends(std::size_t k) const {
   if (k >= tokens_.size() || tokens_[k].line_start) return true;
   const Token& t = tokens_[k];
@@ -57,9 +71,13 @@ bool StatementShape::tail_ends(std::size_t k) const {
     if (const CapabilityInput& in = capability_.inputs[c]; t.raw == in.symbol || t.text == lower_text(in.symbol)) {
       // (Unless it opens the next statement: "b 3m q 100kPa", "PI chainage
       // 3420.5 m", "PVI station (m) = 820", its name's words between.)
+      // ("Nc is 57.75", "PVI elevation is 120 m": linked by a verb, or
+      // with the words of another input's name.)
       std::size_t j = k + 1;
-      while (j < tokens_.size() && j <= k + 3 && !tokens_[j].line_start && names(tokens_[j], c)) ++j;
-      const bool linked = j < tokens_.size() && (tokens_[j].raw == "=" || tokens_[j].raw == ":");
+      while (j < tokens_.size() && j <= k + 3 && !tokens_[j].line_start && (names(tokens_[j], c) || names_any(tokens_[j])))
+        ++j;
+      const bool linked = j < tokens_.size() && !tokens_[j].line_start &&
+                          (tokens_[j].raw == "=" || tokens_[j].raw == ":" || one_of(tokens_[j].text, kBe));
       if (linked) ++j;
       // (Or a choice stated by its word: "position = centre".)
       return j < tokens_.size() && !tokens_[j].line_start &&
@@ -78,7 +96,7 @@ bool StatementShape::tail_ends(std::size_t k) const {
   // (The question's own words after its last value, "... y=1.2m wetted
   // perimeter"; never a relation, "of H".)
   if (next_statement(k) || opens_predicate(k) || opens_subject_clause(k) ||
-      (!one_of(t.text, kNamePrepositions) && !names_any(t) && ends_at_result_name(k)))
+      (!one_of(t.text, kNamePrepositions) && (!names_any(t) || ends_question(k)) && ends_at_result_name(k)))
     return true;
   // "to y2 1.5 m", "to a +2% grade", "after 200 days": a preposition
   // before the next statement, or before a value of its own.

@@ -526,6 +526,10 @@ class StatementShape {
   bool context_word(std::size_t k, const Accounting& a) const;
   std::optional<Stray> unaccounted_tail(std::size_t end, Accounting& a) const;
   bool tail_ends(std::size_t k) const;
+  // Whether the words from `k` end the question: "... drainage path = 1.5 m
+  // excess pore pressure during consolidation", the question's own name
+  // after its last value, though its words name an input too.
+  bool ends_question(std::size_t k) const;
   bool telling_participle(std::size_t k) const;
   // Whether the words before `k`, back through determiners and title words,
   // open with "to" or "into": what a value is converted to.

@@ -249,10 +249,11 @@ bool StatementShape::stands_beside(const QuantityNames& n, const std::vector<std
   const std::string& f = forms[at];
   if (f.empty() || f.front() == '\x01') return false;
   if (n.kept.contains(f) || n.holds.contains(f)) return true;
-  // (Never a place inside a compound of its name: the "place" of
-  // "in-place" is how it is measured, no place a top stands for.)
+  // A word English says is a kind of a place of its thing its meaning
+  // names ("base" for "bottom"); never a kind of a word of its name only:
+  // "top" is a kind of peak, though "top annual maxima" are no peaks.
   for (std::string_view p : places_of(f))
-    if (n.places.contains(p) || (n.own.contains(p) && !n.compound_parts.contains(p))) return true;
+    if (n.places.contains(p)) return true;
   if (n.parts.contains(f)) return n.places.contains(f);
   // A noun or an adjective of no quantity right before its own thing's
   // name ("feeder canal", "drainage ditch", "soil deposit").
@@ -260,13 +261,15 @@ bool StatementShape::stands_beside(const QuantityNames& n, const std::vector<std
   // notch angle".)
   const bool names_on = at + 2 < forms.size() && n.own.contains(forms[at + 2]) &&
                         !names_->thing_words.contains(forms[at + 2]);
+  // (A word English does not know says no kind of thing: "deviator
+  // catchment".)
   if (at + 1 < forms.size() && !names_on && fit_word(n, f) == Fit::none && !facts(f).result &&
       !index_.quantities.measures(f) && !knows_form(f) && fit_forms(n, {forms[at + 1]}) == Fit::own) {
     // (Never a word that says which one a quantity is: "residual",
     // "closing".)
     const WordUse u = word_use(f);
     if (u.relational || (u.participle && u.verb >= u.adjective)) return false;
-    return u.is_noun() || u.is_adjective() || !u.known();
+    return u.is_noun() || u.is_adjective();
   }
   return false;
 }
