@@ -154,6 +154,20 @@ TEST(CivilAccounting, GeneratedStatementsOfAnotherQuantityOrTwice) {
        "station is 1450 m vertical parabolic curve",
        "L", nullptr, "L is given twice: 200 m and 1500 m"},
   });
+  // A bound below, a value the input is said not to have, or one it had
+  // once, states none.
+  expect_accounted({
+      {"Rankine passive thrust with friction angle = 32 degrees and unit weight of 18 kN/m^3 and height short of 2 m",
+       "H", nullptr, "short of 2 is not a number this reader reads whole"},
+      {"Flow from head loss by hazen williams with head loss 5 m, and diameter shy of 300 mm\nlength 1500 m and "
+       "Hazen-Williams C equals 110?",
+       "D", nullptr, "shy of 300"},
+      {"Proctor compaction optimum with water contents = [8, 10, 12, 14, 16], dry densities = [1.72, 1.8, 1.84, 1.82, "
+       "1.76] and specific gravity unlike 2.68",
+       "Gs", nullptr, "unlike 2.68"},
+      {"Phi index with rainfall used to be [4, 9, 18, 12, 3, 1], and interval = 1 h and runoff short of 20 mm. Thanks.",
+       "rain", nullptr, "written after 'used'"},
+  });
   // The statements around them still read.
   expect_accounted({
       {"cohesion 0 kPa unit weight is 19 kN/m^3 width=1.5 m depth=1 m Nc is 57.75 Nc=41.44 Ngamma is 45.41 terzaghi "
