@@ -122,6 +122,63 @@ TEST(CivilAccounting, ARelationAfterTheValueOrALabelKeepsItOff) {
   });
 }
 
+// [SECTION] Generated statements of another quantity, or of one input twice
+
+// A word before an input's name that another quantity's name holds, or
+// that English does not know, makes the statement another's; an input
+// stated twice is placed with neither, whatever follows its second value
+// (the question's own name, the next statement's symbol linked by "is").
+// (Questions the statement fuzz wrote: data/statement_fuzz.py --names
+// --seed 162.)
+TEST(CivilAccounting, GeneratedStatementsOfAnotherQuantityOrTwice) {
+  expect_accounted({
+      {"Weibull plotting position with top annual maxima = [420, 380, 510, 290, 640] -> weibull plotting position",
+       "peaks", nullptr, "'top' names no input of this capability"},
+      {"Rational method peak runoff with runoff coefficient = 0.6, peak runoff = 50 mm/h and deviator catchment area = "
+       "20 ha \u2192 rational method peak runoff",
+       "A", nullptr, "'deviator'"},
+      {"thicknesses=[2] free-surface conductivities=[1e-05] area 10 m^2 head difference=0.5 m darcy flow through "
+       "layered soil",
+       "K", nullptr, "'surface'"},
+      {"Excess pore pressure during consolidation with initial excess pore pressure is 100 kPa, coefficient of "
+       "consolidation = 2 m^2/yr, time = 1 yr, drainage path = 3 m and drainage path = 1.5 m excess pore pressure "
+       "during consolidation",
+       "Hdr", nullptr, "Hdr is given twice: 3 m and 1.5 m"},
+      {"cohesion 0 kPa unit weight is 19 kN/m^3 width=1.5 m depth=1 m Nc is 57.75 Nc=41.44 Ngamma is 45.41 terzaghi "
+       "bearing capacity",
+       "Nc", nullptr, "Nc is given twice"},
+      {"cohesion=20 kPa unit weight=18 kN/m^3 depth=2 m depth=1.5 m Nc is 37.16 Nq 22.46 Ngamma is 19.13 footing "
+       "shape=square terzaghi bearing capacity",
+       "Df", nullptr, "Df is given twice: 2 m and 1.5 m"},
+      {"entering grade=3 % pier leaving grade=-2 % curve length 200 m curve length 1500 m PVI elevation is 120 m the "
+       "station is 1450 m vertical parabolic curve",
+       "L", nullptr, "L is given twice: 200 m and 1500 m"},
+  });
+  // A bound below, a value the input is said not to have, or one it had
+  // once, states none.
+  expect_accounted({
+      {"Rankine passive thrust with friction angle = 32 degrees and unit weight of 18 kN/m^3 and height short of 2 m",
+       "H", nullptr, "short of 2 is not a number this reader reads whole"},
+      {"Flow from head loss by hazen williams with head loss 5 m, and diameter shy of 300 mm\nlength 1500 m and "
+       "Hazen-Williams C equals 110?",
+       "D", nullptr, "shy of 300"},
+      {"Proctor compaction optimum with water contents = [8, 10, 12, 14, 16], dry densities = [1.72, 1.8, 1.84, 1.82, "
+       "1.76] and specific gravity unlike 2.68",
+       "Gs", nullptr, "unlike 2.68"},
+      {"Phi index with rainfall used to be [4, 9, 18, 12, 3, 1], and interval = 1 h and runoff short of 20 mm. Thanks.",
+       "rain", nullptr, "written after 'used'"},
+  });
+  // The statements around them still read.
+  expect_accounted({
+      {"cohesion 0 kPa unit weight is 19 kN/m^3 width=1.5 m depth=1 m Nc is 57.75 Nc=41.44 Ngamma is 45.41 terzaghi "
+       "bearing capacity",
+       "Df", "\"1 m\"", ""},
+      {"Sharp-crested rectangular weir discharge: (1) a crest length of 2000 mm (2) discharge coefficient = 0.589 (3) "
+       "head above the crest is 0.3325 m.",
+       "H", "\"0.3325 m\"", ""},
+  });
+}
+
 // [SECTION] The forms earlier readers read
 
 // A part of the input's thing, another name of the thing, "in diameter",

@@ -433,8 +433,9 @@ class Binder {
         // (What it is stated for first, where that names another quantity.)
         if (!doubt_another_quantity(v, last)) doubt_unaccounted(v, last, *word, input->symbol);
         // "ignore t = 4 h": a word that turns it around leaves the input's
-        // other value unread too.
-        if (changes_meaning(tokens_[word->first].text)) note_unreadable(input, v);
+        // other value unread too; so does one after the value ("L = 1500 m
+        // PVI ..."), where the statement is still the input's by its name.
+        if (changes_meaning(tokens_[word->first].text) || word->first > last) note_unreadable(input, v);
         ++state_.unread;
         continue;
       }
@@ -1476,6 +1477,7 @@ class Binder {
   // names what it is stated for.
   bool doubt_another_quantity(std::size_t v, std::size_t last) {
     const NameRead name = shape_.name_of(v, last);
+    if (name.kind != NameRead::Kind::other && name.kind != NameRead::Kind::output) return false;
     const std::string value = shape_.written(v, last);
     const std::string named = shape_.written(name.first, name.last);
     if (name.kind == NameRead::Kind::other && name.thing) {

@@ -2,6 +2,7 @@
 #include "zu/reader/index.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -181,7 +182,9 @@ void add_documented_names(const DocumentedQuestion& d, QuestionIndex& ix) {
 } // namespace
 
 QuestionIndex build_question_index(const Model& model) {
+  static std::atomic<std::uint64_t> built{0};
   QuestionIndex ix;
+  ix.serial = ++built;
   ix.entries.reserve(model.relations.size() + model.procedures.size());
   for (const Relation& r : model.relations) {
     IndexEntry e;

@@ -270,7 +270,9 @@ std::string_view pertained_noun(std::string_view lower) {
   return noun.substr(0, noun.find('\t'));
 }
 
-std::vector<std::string_view> places_of(std::string_view lower) {
+namespace {
+
+std::vector<std::string_view> places_of_word(std::string_view lower) {
   std::vector<std::string_view> out;
   const std::optional<std::string_view> line = find_line(embedded::english_lexicon(), lower);
   if (!line) return out;
@@ -285,6 +287,15 @@ std::vector<std::string_view> places_of(std::string_view lower) {
     list.remove_prefix(comma + 1);
   }
   return out;
+}
+
+} // namespace
+
+// (Asked about again and again while a question is read, as the others;
+// the lambda's own type keeps its memory apart from kinds_of's, whose
+// answers are of the same type.)
+std::vector<std::string_view> places_of(std::string_view lower) {
+  return remembered_word<std::vector<std::string_view>>(lower, [](std::string_view w) { return places_of_word(w); });
 }
 
 std::size_t lexicon_size() {

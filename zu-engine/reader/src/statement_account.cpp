@@ -20,11 +20,10 @@
 #include "statement_shape.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <string_view>
 
 #include "char_class.h"
+#include "statement_account_words.h"
 #include "statement_words.h"
 #include "zu/base/number_words.h"
 #include "zu/base/utf8.h"
@@ -38,238 +37,6 @@
 namespace zu {
 
 using namespace statement_words;
-
-namespace {
-
-// Words that point back to a thing named before them: the relative ones
-// to the phrase right before them ("the pond, which ..."), the others to
-// the things of the clause before them ("It is 3 m wide").
-constexpr std::string_view kRelativePointers[] = {"whose", "which", "who", "that"};
-constexpr std::string_view kPersonalPointers[] = {"it",    "its",   "they",  "their",  "them",
-                                                  "this",  "these", "those", "former", "latter"};
-// Words any statement may be joined or said with: links, "has", modals,
-// the speaker, quantifiers.
-constexpr std::string_view kJoining[] = {
-    "is",   "are",   "was",   "were",  "be",    "been",  "being", "equals", "equal", "to",    "as",    "of",
-    "at",   "has",   "have",  "had",   "having", "set",  "there", "will",   "would", "can",   "could", "should",
-    "must", "may",   "might", "shall", "we",    "you",   "i",     "our",    "your",  "my",    "also",  "here",
-    "just", "both",  "all",   "any",   "some",  "so",    "very",  "same",   "does",  "do",    "did",   "an",
-    "a",    "the",   "each",  "every", "such",  "one",   "whole", "entire", "then",  "now",   "only",  "again",
-    "still", "either", "neither", "other", "another"};
-// Words that ask or order: what the question wants, or how a value is to
-// be taken.
-constexpr std::string_view kAsking[] = {
-    "what",    "whats",    "how",       "find",     "compute",   "calculate", "determine", "give",     "evaluate",
-    "obtain",  "get",      "estimate",  "predict",  "express",   "state",     "work",      "out",      "let",
-    "suppose", "assume",   "consider",  "take",     "use",       "using",     "given",     "known",    "need",
-    "want",    "wanted",   "required",  "kindly",   "please",    "show",      "check",     "solve",    "which",
-    "tell",    "much",     "many",      "taking",   "assuming",  "adopt",     "adopting",  "note",     "hence",
-    "thus",    "therefore", "required", "determining", "calculating", "computing", "finding", "estimating",
-    "assumed", "taken",    "used",      "treat",    "treated",   "apply",     "applying",  "quick",    "hey",
-    "hi",      "hello",    "help",      "thanks",   "thank",     "ok",        "okay"};
-// Marks a statement's name and value are joined or written with.
-constexpr std::string_view kJoiningMarks[] = {"=", ":", "(", ")", "[", "]", "'", "\u2019", "\"", "`", "\u201c", "\u201d"};
-// Dashes and bullets between clauses: "quick check \u2014 what's ...".
-constexpr std::string_view kDashes[] = {"\u2014", "\u2013", "--", "\u2022", "*", "-", "|", "\u00d7", "x"};
-// The verb a thing has its quantities with: "X and Y have widths of ...".
-constexpr std::string_view kHave[] = {"has", "have", "had"};
-// Words that relate a value to something else after it: kept off unless
-// the input's meaning writes the same relation ("head over the crest").
-constexpr std::string_view kTailRelations[] = {"from",   "below", "above", "over",    "under", "beyond", "after",
-                                               "before", "past",  "than",  "beneath", "minus", "plus",   "times",
-                                               "less",   "more",  "off",   "short",   "behind", "beside", "near",
-                                               "within", "since", "until", "by",      "to",     "into"};
-// Prepositions after a value that say where its thing is: "in the
-// channel", "on the surface", "into the clay".
-constexpr std::string_view kTailPlaces[] = {"of",     "in",     "for",     "on",   "at",    "along", "inside",
-                                            "within", "across", "through", "into", "onto",  "to",    "throughout"};
-// Prepositions after which a thing of the capability says where the
-// input's own thing stands ("founded at 1.2 m in a soil").
-constexpr std::string_view kLocative[] = {"in", "on", "into", "onto", "within", "inside", "to", "through", "throughout"};
-
-// Words of one relation: "beneath the centreline" is "below" it.
-bool same_relation(std::string_view a, std::string_view b) {
-  static constexpr std::string_view kBelow[] = {"below", "beneath", "under", "underneath"};
-  static constexpr std::string_view kAbove[] = {"above", "over"};
-  return (one_of(a, kBelow) && one_of(b, kBelow)) || (one_of(a, kAbove) && one_of(b, kAbove));
-}
-
-bool is_sentence_mark(const Token& t) {
-  return t.kind == TokenKind::symbol && (t.raw == "." || t.raw == "?" || t.raw == "!" || t.raw == ";");
-}
-
-// A mark that opens a clause: a clause mark, a bracket, a dash, a bullet.
-bool opens_clause_mark(const Token& t) {
-  if (t.kind == TokenKind::symbol)
-    return t.raw != "=" && t.raw != "'" && t.raw != "\u2019" && t.raw != "\"" && t.raw != "`" && t.raw != "^";
-  return false;
-}
-
-}  // namespace
-
-bool StatementShape::noun_at(std::size_t k) const {
-  if (k >= tokens_.size() || tokens_[k].kind != TokenKind::word || in_value(k)) return false;
-  const std::string w = without_apostrophes(tokens_[k].text);
-  if (is_stop_word(w) || one_of(w, kDeterminers)) return false;
-  const std::vector<std::string> forms = word_forms(tokens_[k]);
-  if (forms.empty()) return false;
-  // The noun a phrase ends on: a thing of the capability or of the model,
-  // or a noun of the world ("crane", "sketch"); never a word of a
-  // quantity, a unit, a generic word or a part or place of a thing
-  // ("depth", "surface", "value").
-  const std::string& f = forms.back();
-  if (facts(f).things != 0) return true;
-  // ("slope" of a channel's bed slope: what an input measures here, though
-  // a thing of another capability.)
-  if (std::any_of(inputs_.begin(), inputs_.end(), [&](const QuantityNames& q) { return q.measure.contains(f); }))
-    return false;
-  if (index_.quantities.names_thing(f)) return true;
-  // ("carries", "adds", "run": the verb of a clause, where it reads so.)
-  const std::string written = without_apostrophes(tokens_[k].text);
-  const WordUse as_written = word_use(written);
-  if (reads_as_verb(written) || (as_written.verb_inflection && !reads_as_noun(written))) return false;
-  const WordUse u = word_use(f);
-  if (!u.is_noun()) return false;
-  if (index_.quantities.knows(f) || knows_form(f) || is_generic_or_list_word(f) || u.place ||
-      names_->thing_parts.contains(f) || reads_as_unit(f) || u.substance || is_cardinal_or_scale_word(f))
-    return false;
-  return true;
-}
-
-std::size_t StatementShape::sentence_start(std::size_t k) const {
-  std::size_t s = std::min(k, tokens_.size());
-  while (s > 0 && !(s < tokens_.size() && tokens_[s].line_start) && !is_sentence_mark(tokens_[s - 1])) --s;
-  return s;
-}
-
-std::vector<std::size_t> StatementShape::things_before(std::size_t k) const {
-  std::vector<std::size_t> out;
-  const std::size_t from = sentence_start(k);
-  for (std::size_t j = from; j < k; ++j)
-    if (noun_at(j)) out.push_back(j);
-  // Said first in its sentence ("It is 3 m wide."): the things of the one
-  // before, or of the one before that where that one only points back too
-  // ("The soil has ... It has ... The void ratio of it is ...").
-  constexpr std::size_t kSentencesBack = 6;
-  for (std::size_t back = 0, to = from; out.empty() && to > 0 && back < kSentencesBack; ++back) {
-    const std::size_t before = sentence_start(to - 1);
-    bool points = false;
-    for (std::size_t j = before; j + 1 < to; ++j) {
-      if (noun_at(j)) out.push_back(j);
-      points = points || (tokens_[j].kind == TokenKind::word && one_of(tokens_[j].text, kPersonalPointers));
-    }
-    if (!points) break;
-    to = before;
-  }
-  return out;
-}
-
-std::optional<Stray> StatementShape::antecedent(std::size_t pointer) const {
-  if (pointer == 0 || tokens_[pointer].line_start) return std::nullopt;
-  std::size_t end = pointer;
-  if (tokens_[end - 1].raw == ",") {
-    --end;
-    if (end == 0 || tokens_[end].line_start) return std::nullopt;
-  }
-  std::size_t first = end;
-  while (first > 0 && !tokens_[first].line_start && tokens_[first - 1].kind == TokenKind::word &&
-         !one_of(tokens_[first - 1].text, kDeterminers) && !is_stop_word(tokens_[first - 1].text) && !in_value(first - 1))
-    --first;
-  if (first == end) return std::nullopt;
-  return Stray{first, end - 1};
-}
-
-bool StatementShape::another_of_kind(std::size_t k, std::size_t input) const {
-  const QuantityNames& n = inputs_[input];
-  const std::vector<std::string> forms = word_forms(tokens_[k]);
-  if (forms.empty()) return false;
-  const std::string& form = forms.back();
-  // Contrasted: "Unlike the outlet pipe, ...".
-  for (std::size_t j = k, steps = 0; j-- > 0 && steps < 4; ++steps) {
-    if (tokens_[j + 1].line_start || tokens_[j].kind != TokenKind::word) break;
-    if (tokens_[j].text == "unlike") return true;
-  }
-  if (n.thing < 0 || static_cast<std::size_t>(n.thing) >= names_->things.size()) return false;
-  const std::vector<std::vector<std::string>>& phrases = names_->things[static_cast<std::size_t>(n.thing)].phrases;
-  const std::string primary = phrases.empty() || phrases.front().empty() ? std::string() : phrases.front().back();
-  // Another noun of the same kind in the sentence, with a verb between
-  // them: "The drain, whose width is 2 m, joins the channel" names two.
-  const std::size_t from = sentence_start(k);
-  for (std::size_t j = from; j < tokens_.size(); ++j) {
-    if (j > from && (tokens_[j].line_start || is_sentence_mark(tokens_[j - 1]))) break;
-    if (j == k || !noun_at(j)) continue;
-    const std::vector<std::string> other = word_forms(tokens_[j]);
-    if (other.empty() || other.back() == form || fit_word(n, other.back()) != Fit::own) continue;
-    // (A verb between them, or a preposition that places one by the
-    // other: "joins", "lies next to", "beside", "under".)
-    static constexpr std::string_view kBeside[] = {"beside", "along", "alongside", "under", "beneath", "near",
-                                                   "next", "behind", "across", "into", "above", "below", "over"};
-    bool related = false;
-    for (std::size_t v = std::min(j, k) + 1; v < std::max(j, k) && !related; ++v) {
-      const Token& t = tokens_[v];
-      related = t.kind == TokenKind::word && !one_of(t.text, kBe) && !one_of(t.text, kJoining) &&
-                !one_of(t.text, kHave) && !word_use(t.text).telling &&
-                (one_of(t.text, kBeside) || (is_verb_word(t.text) && !index_.quantities.knows(t.text)));
-    }
-    if (!related) continue;
-    if (form != primary || other.back() == primary) return true;
-  }
-  return false;
-}
-
-bool StatementShape::accounts_pointer(std::size_t k, std::size_t input, bool of_capability) const {
-  const QuantityNames& n = inputs_[input];
-  const std::string& w = tokens_[k].text;
-  const auto own_at = [&](std::size_t j) {
-    const std::vector<std::string> forms = word_forms(tokens_[j]);
-    if (of_capability && !forms.empty() && fit_word(n, forms.back()) == Fit::capability) return true;
-    const bool own = !forms.empty() && fit_word(n, forms.back()) == Fit::own;
-    const bool kin = own && another_of_kind(j, input);
-    if (const char* d = std::getenv("ZU_ACCOUNT_DEBUG"); d && *d == '2')
-      std::fprintf(stderr, "    own_at '%s': own %d kin %d\n", tokens_[j].raw.c_str(), own, kin);
-    return own && !kin;
-  };
-  if (one_of(w, kRelativePointers)) {
-    const std::optional<Stray> phrase = antecedent(k);
-    if (!phrase) return w == "which" || w == "that";  // a question's "which", a clause's "that"
-    // The phrase it stands for: its things the input's own, its other
-    // words the input's too ("the discharge, which is ...").
-    Accounting words;
-    words.input = input;
-    words.start = phrase->first;
-    words.name_first = phrase->first;
-    for (std::size_t j = phrase->first; j <= phrase->last; ++j) {
-      if (noun_at(j)) {
-        if (!own_at(j)) return false;
-      } else if (!accounts_word(j, Side::head, words)) {
-        return false;
-      }
-    }
-    return true;
-  }
-  // A determiner before its noun ("this canal", "that pipe"): the noun says.
-  if ((w == "this" || w == "that" || w == "these" || w == "those") && k + 1 < tokens_.size() &&
-      !tokens_[k + 1].line_start && tokens_[k + 1].kind == TokenKind::word && !is_stop_word(tokens_[k + 1].text) &&
-      !one_of(tokens_[k + 1].text, kBe))
-    return true;
-  // "It", "its": the subject of the clause before, the first thing named in
-  // its sentence ("A footpath runs along the channel; its width ..." is the
-  // footpath's).
-  const std::vector<std::size_t> things = things_before(k);
-  if (const char* d = std::getenv("ZU_ACCOUNT_DEBUG"); d && *d == '2')
-    std::fprintf(stderr, "    pointer '%s': %s\n", tokens_[k].raw.c_str(),
-                 things.empty() ? "(none)" : written(things.front(), things.front()).c_str());
-  if (things.empty()) return false;
-  // "The soil in front of a wall is in contact with it": after a verb or a
-  // preposition of the clause its subject opens, "it" is never that
-  // subject (that would be "itself"), but the thing named last before it.
-  if ((w == "it" || w == "them") && k > 0 && things.size() >= 2 && things.front() >= sentence_start(k) &&
-      tokens_[k - 1].kind == TokenKind::word &&
-      (one_of(tokens_[k - 1].text, kNamePrepositions) || one_of(tokens_[k - 1].text, kPlaces) ||
-       one_of(tokens_[k - 1].text, kTailRelations) || (is_verb_word(tokens_[k - 1].text) && !one_of(tokens_[k - 1].text, kBe))))
-    return own_at(things.back());
-  return own_at(things.front());
-}
 
 bool StatementShape::accounts_verb(std::size_t k, const Accounting& a) const {
   const std::size_t input = a.input, start = a.start;
@@ -301,7 +68,7 @@ bool StatementShape::accounts_verb(std::size_t k, const Accounting& a) const {
   // is, as an adjective does ("closing head"): no verb there.
   const QuantityNames& named = inputs_[input];
   if (u.participle && k + 1 < tokens_.size() && !tokens_[k + 1].line_start && tokens_[k + 1].kind == TokenKind::word) {
-    const std::vector<std::string> next = word_forms(tokens_[k + 1]);
+    const std::vector<std::string>& next = forms_at(k + 1);
     if (!next.empty() && std::all_of(next.begin(), next.end(), [&](const std::string& f) {
           return named.own.contains(f) || named.kept.contains(f);
         }))
@@ -319,8 +86,8 @@ bool StatementShape::accounts_verb(std::size_t k, const Accounting& a) const {
   };
   for (std::size_t j = k; j-- > start;) {
     if (!noun_at(j)) continue;
-    if (asked(word_forms(tokens_[j]))) return true;
-    for (const std::string& f : word_forms(tokens_[j])) {
+    if (asked(forms_at(j))) return true;
+    for (const std::string& f : forms_at(j)) {
       const Fit fit = fit_word(n, f);
       if (fit == Fit::other) return false;
       if (fit == Fit::own && another_of_kind(j, input)) return false;
@@ -460,7 +227,7 @@ std::string spelled_in_latin(const Token& t) {
   return greek ? spelled : std::string();
 }
 
-}  // namespace
+} // namespace
 
 bool StatementShape::spells_symbol(const Token& t, std::size_t input) const {
   const std::string spelled = spelled_in_latin(t);
@@ -470,7 +237,7 @@ bool StatementShape::spells_symbol(const Token& t, std::size_t input) const {
 bool StatementShape::in_thing_phrase(std::size_t k, const QuantityNames& n) const {
   // "car park", "failure plane": a word of a thing's name of two words or
   // more, written whole around it.
-  const std::vector<std::string> here = word_forms(tokens_[k]);
+  const std::vector<std::string>& here = forms_at(k);
   if (here.size() != 1) return false;
   for (const ThingNames& thing : names_->things)
     for (const std::vector<std::string>& phrase : thing.phrases) {
@@ -480,7 +247,7 @@ bool StatementShape::in_thing_phrase(std::size_t k, const QuantityNames& n) cons
         const std::size_t from = k - at;
         bool whole = from + phrase.size() <= tokens_.size();
         for (std::size_t i = 0; whole && i < phrase.size(); ++i) {
-          const std::vector<std::string> f = word_forms(tokens_[from + i]);
+          const std::vector<std::string>& f = forms_at(from + i);
           whole = f.size() == 1 && f.front() == phrase[i];
         }
         if (whole) {
@@ -573,7 +340,7 @@ bool StatementShape::accounts_word(std::size_t k, Side side, Accounting& a) cons
   // head loss", "a uniform initial excess pore pressure".)
   a.before_own = false;
   for (std::size_t j = k + 1; j < tokens_.size() && !tokens_[j].line_start && tokens_[j].kind == TokenKind::word; ++j) {
-    const std::vector<std::string> next = word_forms(tokens_[j]);
+    const std::vector<std::string>& next = forms_at(j);
     if (next.empty() || !std::all_of(next.begin(), next.end(), [&](const std::string& f) { return n.own.contains(f); }))
       break;
     if (std::any_of(next.begin(), next.end(), [&](const std::string& f) { return n.measure.contains(f); })) {
@@ -585,7 +352,7 @@ bool StatementShape::accounts_word(std::size_t k, Side side, Accounting& a) cons
   // words names the observation of it.
   if (k > 0 && word_use(w).gerund && facts(w).state && tokens_[k - 1].kind == TokenKind::word &&
       !tokens_[k].line_start) {
-    const std::vector<std::string> before = word_forms(tokens_[k - 1]);
+    const std::vector<std::string>& before = forms_at(k - 1);
     if (!before.empty() && std::all_of(before.begin(), before.end(), [&](const std::string& f) { return n.own.contains(f); }))
       return true;
   }
@@ -626,7 +393,7 @@ bool StatementShape::accounts_word(std::size_t k, Side side, Accounting& a) cons
         if (is_word(tokens_[j], "of") && j > 0 && tokens_[j - 1].kind == TokenKind::word &&
             names_->thing_parts.contains(without_apostrophes(tokens_[j - 1].text)))
           continue;
-        const std::vector<std::string> before = word_forms(tokens_[j]);
+        const std::vector<std::string>& before = forms_at(j);
         if (!before.empty() && (fit_word(n, before.back()) != Fit::other || names_->thing_parts.contains(before.back())) &&
             !one_of(tokens_[j].text, kNamePrepositions) && !one_of(tokens_[j].text, kPlaces))
           continue;
@@ -664,7 +431,7 @@ bool StatementShape::accounts_word(std::size_t k, Side side, Accounting& a) cons
            one_of(tokens_[j].text, kDeterminers))
       ++j;
     if (j < tokens_.size() && !tokens_[j].line_start && noun_at(j)) {
-      const std::vector<std::string> of = word_forms(tokens_[j]);
+      const std::vector<std::string>& of = forms_at(j);
       const Fit fit = of.empty() ? Fit::none : fit_word(n, of.back());
       if (fit == Fit::own || fit == Fit::capability) return true;
     }
@@ -702,7 +469,7 @@ bool StatementShape::accounts_word(std::size_t k, Side side, Accounting& a) cons
     if (u.telling && u.is_verb() && !u.gerund && !u.participle && is_verb_word(tokens_[j].text) && j + 1 < tokens_.size() &&
         tokens_[j + 1].kind == TokenKind::word && one_of(tokens_[j + 1].text, kDeterminers)) {
       const auto source = [&](std::size_t i) {
-        const std::vector<std::string> fs = word_forms(tokens_[i]);
+        const std::vector<std::string>& fs = forms_at(i);
         return !fs.empty() && std::all_of(fs.begin(), fs.end(), [&](const std::string& f) {
           return facts(f).things == 0 && !index_.quantities.names_thing(f) && !index_.quantities.measures(f) &&
                  !n.own.contains(f) && (word_use(f).is_noun() || word_use(f).is_adjective());
@@ -720,7 +487,7 @@ bool StatementShape::accounts_word(std::size_t k, Side side, Accounting& a) cons
   // own thing says what it is or is made of.
   for (std::size_t j = k + 1; j < tokens_.size() && j <= k + 3 && !tokens_[j].line_start; ++j) {
     if (tokens_[j].kind != TokenKind::word) break;
-    const std::vector<std::string> next = word_forms(tokens_[j]);
+    const std::vector<std::string>& next = forms_at(j);
     if (next.empty()) break;
     if (fit_word(n, next.back()) == Fit::own || fit_word(n, next.back()) == Fit::capability) {
       // (Never before what the input measures, though a thing too: in
@@ -732,7 +499,7 @@ bool StatementShape::accounts_word(std::size_t k, Side side, Accounting& a) cons
       const std::string& raw = tokens_[j].raw;
       const bool possessive = raw.ends_with("'s") || raw.ends_with("\u2019s") || raw.ends_with("s'");
       if (!possessive && j + 1 < tokens_.size() && !tokens_[j + 1].line_start && tokens_[j + 1].kind == TokenKind::word) {
-        const std::vector<std::string> after = word_forms(tokens_[j + 1]);
+        const std::vector<std::string>& after = forms_at(j + 1);
         if (!after.empty() && std::all_of(after.begin(), after.end(), [&](const std::string& f) {
               return n.own.contains(f) && !names_->thing_words.contains(f);
             }))
@@ -759,299 +526,6 @@ bool StatementShape::accounts_word(std::size_t k, Side side, Accounting& a) cons
   return accounts_verb(k, a);
 }
 
-bool StatementShape::converted_to(std::size_t k) const {
-  std::size_t j = k;
-  while (j > 0 && tokens_[j - 1].kind == TokenKind::word && !tokens_[j].line_start) {
-    const std::string& w = tokens_[j - 1].text;
-    if (w == "to" || w == "into") return true;
-    if (!one_of(w, kDeterminers) && !title_words_.contains(w)) return false;
-    --j;
-  }
-  return false;
-}
-
-bool StatementShape::telling_participle(std::size_t k) const {
-  // "measured from the bank", "taken as", "given by the survey": a past
-  // participle of knowing or telling before its preposition.
-  if (k + 1 >= tokens_.size() || tokens_[k].kind != TokenKind::word || tokens_[k + 1].line_start ||
-      tokens_[k + 1].kind != TokenKind::word)
-    return false;
-  const WordUse u = word_use(tokens_[k].text);
-  if (!(u.telling && u.participle && !u.gerund)) return false;
-  const std::string& next = tokens_[k + 1].text;
-  return next == "as" || one_of(next, kNamePrepositions) || one_of(next, kPlaces);
-}
-
-bool StatementShape::tail_ends(std::size_t k) const {
-  if (k >= tokens_.size() || tokens_[k].line_start) return true;
-  const Token& t = tokens_[k];
-  if (t.kind == TokenKind::symbol) return opens_clause_mark(t) || ends_at_separator(k);
-  if (is_value_token(t)) return true;
-  if (t.kind != TokenKind::word) return true;
-  if (one_of(t.text, kConjunctions) || t.text == "or" || t.text == "then" || one_of(t.text, kChoosingVerbs))
-    return true;
-  // ("of blows": a symbol of the capability's written as a word names its
-  // quantity, whatever verb it spells.)
-  for (const CapabilityInput& in : capability_.inputs)
-    if (t.raw == in.symbol || t.text == lower_text(in.symbol)) {
-      // (Unless it opens the next statement: "b 3m q 100kPa".)
-      std::size_t j = k + 1;
-      const bool linked = j < tokens_.size() && (tokens_[j].raw == "=" || tokens_[j].raw == ":");
-      if (linked) ++j;
-      // (Or a choice stated by its word: "position = centre".)
-      return j < tokens_.size() && !tokens_[j].line_start &&
-             (is_value_token(tokens_[j]) || (linked && tokens_[j].kind == TokenKind::word));
-    }
-  // The next statement, with its value ("of CN." names a quantity and
-  // states nothing of it).
-  const auto next_statement = [&](std::size_t at) {
-    if (at >= tokens_.size() || !ends_at_next_statement(at)) return false;
-    for (std::size_t j = at + 1; j < tokens_.size() && j <= at + 6 && !tokens_[j].line_start; ++j) {
-      if (is_value_token(tokens_[j])) return true;
-      if (tokens_[j].kind == TokenKind::symbol && tokens_[j].raw != "=" && tokens_[j].raw != ":") return false;
-    }
-    return false;
-  };
-  // (The question's own words after its last value, "... y=1.2m wetted
-  // perimeter"; never a relation, "of H".)
-  if (next_statement(k) || opens_predicate(k) || opens_subject_clause(k) ||
-      (!one_of(t.text, kNamePrepositions) && !names_any(t) && ends_at_result_name(k)))
-    return true;
-  // "to y2 1.5 m", "to a +2% grade", "after 200 days": a preposition
-  // before the next statement, or before a value of its own.
-  if (one_of(t.text, kNamePrepositions) || one_of(t.text, kPlaces)) {
-    if (k + 1 < tokens_.size() && is_value_token(tokens_[k + 1])) return true;
-    if (next_statement(k + 1)) return true;
-  }
-  // A verb that opens a clause of its own ("15 m3/s flows in a channel",
-  // "a wall 2.5 m high retaining sand"), never a participle saying how the
-  // value was taken ("measured from the bank"), which the statement goes
-  // on with.
-  // (A past participle before a preposition only: "retaining" says nothing
-  // of how it was known, and "retained sand" is the verb of a clause.)
-  const WordUse u = word_use(t.text);
-  if (telling_participle(k)) return false;
-  if (u.is_verb() && u.verb_inflection && (u.gerund || !u.participle) && reads_as_verb(t.text)) return true;
-  // "0.002 settled over the years": the past of a verb that tells nothing
-  // of the value opens a clause of its own.
-  if (u.is_verb() && u.verb_inflection && u.participle && !u.gerund && !u.telling && reads_as_verb(t.text)) return true;
-  // "2.5 m high retaining sand": a verb's inflection before what it takes.
-  if (u.is_verb() && u.verb_inflection && k + 1 < tokens_.size() && !tokens_[k + 1].line_start &&
-      tokens_[k + 1].kind == TokenKind::word && !one_of(tokens_[k + 1].text, kNamePrepositions) &&
-      !one_of(tokens_[k + 1].text, kPlaces) && !one_of(tokens_[k + 1].text, kConjunctions))
-    return true;
-  return verb_opens_clause(k);
-}
-
-std::optional<Stray> StatementShape::unaccounted_tail(std::size_t end, Accounting& a) const {
-  bool circumstance = false;
-  for (std::size_t k = end + 1; k < tokens_.size() && !tail_ends(k); ++k) {
-    // "at the toe": where a value was taken.
-    if (is_word(tokens_[k], "at")) {
-      std::size_t last = k;
-      while (last + 1 < tokens_.size() && !tail_ends(last + 1) && tokens_[last + 1].kind == TokenKind::word) ++last;
-      if (last > k && where_taken(k, last)) {
-        k = last;
-        continue;
-      }
-    }
-    // "from a survey line to an irregular boundary": the two ends of what
-    // the values span, things of the capability both.
-    if (is_word(tokens_[k], "from")) {
-      const auto thing_phrase_end = [&](std::size_t from) -> std::optional<std::size_t> {
-        std::size_t j = from;
-        bool thing = false;
-        for (; j < tokens_.size() && !tokens_[j].line_start && tokens_[j].kind == TokenKind::word &&
-               !is_word(tokens_[j], "to") && !one_of(tokens_[j].text, kBe);
-             ++j) {
-          const std::vector<std::string> forms = word_forms(tokens_[j]);
-          if (forms.empty()) continue;
-          const Fit fit = fit_word(inputs_[a.input], forms.back());
-          if (fit == Fit::own || fit == Fit::capability || in_thing_phrase(j, inputs_[a.input])) thing = true;
-          else if (!word_use(forms.back()).is_adjective() || index_.quantities.measures(forms.back())) return std::nullopt;
-        }
-        if (!thing || j == from) return std::nullopt;
-        return j;
-      };
-      if (const std::optional<std::size_t> to = thing_phrase_end(k + 1); to && is_word(tokens_[*to], "to"))
-        if (const std::optional<std::size_t> end = thing_phrase_end(*to + 1)) {
-          k = *end - 1;
-          continue;
-        }
-    }
-    // "measured in the field", "given in the report", "settled over the
-    // years": how and where the value was got, never a relation that
-    // makes it another ("measured at 4 m from the left bank").
-    if (telling_participle(k) && !noun_at(k)) {
-      circumstance = true;
-      continue;
-    }
-    if (circumstance && tokens_[k].kind == TokenKind::word) {
-      static constexpr std::string_view kCircumstances[] = {"in", "on", "at", "by", "during", "over", "under", "with",
-                                                            "through", "after", "before", "since", "for"};
-      const std::vector<std::string> forms = word_forms(tokens_[k]);
-      const bool circumstantial =
-          one_of(tokens_[k].text, kCircumstances) || one_of(tokens_[k].text, kDeterminers) ||
-          (!forms.empty() && std::all_of(forms.begin(), forms.end(), [&](const std::string& f) {
-            const WordUse u = word_use(f);
-            return facts(f).things == 0 && !index_.quantities.measures(f) &&
-                   !inputs_[a.input].own.contains(f) && !names_->thing_parts.contains(f) &&
-                   (u.is_noun() || u.is_adjective() || u.adverb != WordUse::kNone);
-          }));
-      if (circumstantial) continue;
-    }
-    circumstance = false;
-    if (tokens_[k].text == "respectively") continue;
-    // "5 % risk over a 30 yr design life": the span the value holds over,
-    // another statement of the capability, which ends this one.
-    if (tokens_[k].kind == TokenKind::word && (tokens_[k].text == "over" || tokens_[k].text == "during" ||
-                                               tokens_[k].text == "within" || tokens_[k].text == "for")) {
-      std::size_t v = k + 1;
-      while (v < tokens_.size() && !tokens_[v].line_start && tokens_[v].kind == TokenKind::word &&
-             one_of(tokens_[v].text, kDeterminers))
-        ++v;
-      if (v < tokens_.size() && !tokens_[v].line_start && is_value_token(tokens_[v])) {
-        const NameRead span = name_of(v, value_end(v));
-        if (names_an_input(span) &&
-            std::none_of(span.inputs.begin(), span.inputs.end(), [&](std::size_t c) { return c == a.input; }))
-          return std::nullopt;
-      }
-    }
-    const bool ok = accounts_word(k, Side::tail, a);
-    if (const char* d = std::getenv("ZU_ACCOUNT_DEBUG"); d && *d == '2')
-      std::fprintf(stderr, "    tail '%s': %s\n", tokens_[k].raw.c_str(), ok ? "yes" : "no");
-    if (!ok) return Stray{k, k};
-  }
-  return std::nullopt;
-}
-
-std::size_t StatementShape::previous_statement_end(std::size_t p) const {
-  const std::size_t v0 = in_value(p) ? value_of_[p] : p;
-  std::size_t e = value_end(v0);
-  if (measure_at(e + 1)) return thing_end(measure_end(e + 1));
-  if (const NameRead after = name_after(e); after.names_something() && after.first == e + 1) return after.last;
-  return e;
-}
-
-std::size_t StatementShape::statement_start(std::size_t first) const {
-  constexpr std::size_t kClauseLimit = 40;
-  std::size_t k = first;
-  for (std::size_t steps = 0; k > 0 && steps < kClauseLimit; ++steps) {
-    if (tokens_[k].line_start) return k;
-    const std::size_t p = k - 1;
-    const Token& t = tokens_[p];
-    if (in_value(p) || is_value_token(t) ||
-        (t.kind == TokenKind::word && is_cardinal_or_scale_word(t.text) && !one_of(t.text, kDeterminers) &&
-         t.text != "one"))
-      return std::min(first, previous_statement_end(p) + 1);
-    if (t.kind == TokenKind::symbol) {
-      // "a culvert under the road (6 m wide)": a value alone in brackets is
-      // said of the phrase before them.
-      if (t.raw == "(" && k == first && is_value_token(tokens_[k])) {
-        k = p;
-        continue;
-      }
-      if (opens_clause_mark(t) || ends_at_separator(p)) return k;
-      k = p;
-      continue;
-    }
-    if (t.kind == TokenKind::word &&
-        (one_of(t.text, kConjunctions) || one_of(t.text, kChoosingVerbs) || t.text == "or" || t.text == "x"))
-      return k;
-    // "65 m^½/s at a ...": the last word of a unit written with signs.
-    if (t.kind == TokenKind::word && p > 0 && tokens_[p - 1].kind == TokenKind::symbol && !t.spaced &&
-        reads_as_unit(t.text))
-      return k;
-    // "an embankment crest approximated as a strip 6 m wide": a
-    // participle and "as" say what the thing before is taken to be.
-    if (is_word(t, "as") && p > 0 && tokens_[p - 1].kind == TokenKind::word &&
-        word_use(tokens_[p - 1].text).participle && !tokens_[p].line_start)
-      return k;
-    k = p;
-  }
-  return k;
-}
-
-std::optional<StatementShape::InTurn> StatementShape::in_turn(std::size_t value) const {
-  constexpr std::size_t kMostInTurn = 6;
-  if (value >= tokens_.size() || tokens_[value].kind != TokenKind::number) return std::nullopt;
-  // The values joined by "," and "and" around this one.
-  const auto next_value = [&](std::size_t v) -> std::optional<std::size_t> {
-    std::size_t j = value_end(v) + 1;
-    if (j < tokens_.size() && tokens_[j].raw == ",") ++j;
-    if (j < tokens_.size() && is_word(tokens_[j], "and")) ++j;
-    if (j == value_end(v) + 1 || j >= tokens_.size() || tokens_[j].line_start || tokens_[j].kind != TokenKind::number)
-      return std::nullopt;
-    return j;
-  };
-  std::size_t first = value;
-  for (std::size_t steps = 0; steps < kMostInTurn; ++steps) {
-    // (Back to the value before: its end right before the joining words.)
-    std::size_t j = first;
-    if (j == 0 || tokens_[j].line_start) break;
-    --j;
-    if (is_word(tokens_[j], "and") && j > 0) --j;
-    if (tokens_[j].raw == "," && j > 0) --j;
-    const std::size_t prior = in_value(j) ? value_of_[j] : j;
-    if (prior >= first || tokens_[prior].kind != TokenKind::number || next_value(prior) != first) break;
-    first = prior;
-  }
-  std::vector<std::size_t> values{first};
-  while (values.size() < kMostInTurn)
-    if (const std::optional<std::size_t> v = next_value(values.back())) values.push_back(*v);
-    else break;
-  if (values.size() < 2) return std::nullopt;
-  const auto at = std::find(values.begin(), values.end(), value);
-  if (at == values.end()) return std::nullopt;
-  const std::size_t index = static_cast<std::size_t>(at - values.begin());
-  InTurn turn;
-  std::size_t last = value_end(values.back());
-  if (measure_at(last + 1)) {
-    turn.measure = last + 1;
-    last = measure_end(last + 1);
-  }
-  if (last + 1 < tokens_.size() && is_word(tokens_[last + 1], "respectively")) ++last;
-  turn.last = last;
-  // Before the first value: its link, a name and "have", then the things
-  // in turn ("the channel and the culvert are", "X and Y have widths of").
-  std::size_t s = link_start(tokens_, first);
-  if (s == first && turn.measure == 0) return std::nullopt;
-  if (s >= 1 && turn.measure == 0) {
-    std::size_t h = s;
-    while (h > 0 && !tokens_[h].line_start && tokens_[h - 1].kind == TokenKind::word &&
-           !one_of(tokens_[h - 1].text, kHave) && h + 4 > s)
-      --h;
-    if (h == 0 || !one_of(tokens_[h - 1].text, kHave)) return std::nullopt;
-    s = h - 1;
-  }
-  if (s == 0 || tokens_[s].line_start) return std::nullopt;
-  std::vector<Stray> things;
-  std::size_t end = s;  // past the last thing's phrase
-  for (std::size_t steps = 0; steps < kMostInTurn && end > 0; ++steps) {
-    std::size_t b = end;
-    while (b > 0 && !tokens_[b].line_start && tokens_[b - 1].kind == TokenKind::word &&
-           !is_word(tokens_[b - 1], "and") && !one_of(tokens_[b - 1].text, kConjunctions) && !in_value(b - 1))
-      --b;
-    if (b == end) break;
-    things.insert(things.begin(), Stray{b, end - 1});
-    if (b == 0 || tokens_[b].line_start) break;
-    if (is_word(tokens_[b - 1], "and") || tokens_[b - 1].raw == ",") {
-      end = b - 1;
-      if (end > 0 && tokens_[end].raw == "," && is_word(tokens_[end - 1], "and")) --end;
-      if (end > 0 && is_word(tokens_[end], "and") && tokens_[end - 1].raw == ",") --end;
-      continue;
-    }
-    break;
-  }
-  if (things.size() != values.size()) return std::nullopt;
-  // Each a thing: a noun of one ends every phrase.
-  for (const Stray& th : things)
-    if (!noun_at(th.last)) return std::nullopt;
-  turn.thing = things[index];
-  turn.first = things.front().first;
-  return turn;
-}
-
 StatementShape::Accounting StatementShape::accounting_for(std::size_t input, std::size_t start, std::size_t name_first,
                                                           const NameRead& name) const {
   Accounting a;
@@ -1061,7 +535,7 @@ StatementShape::Accounting StatementShape::accounting_for(std::size_t input, std
   if (name.names_something() && name.first <= name.last && name.last < tokens_.size())
     for (std::size_t k = name.first; k <= name.last; ++k)
       if (tokens_[k].kind == TokenKind::word)
-        for (std::string& f : word_forms(tokens_[k])) a.forms.push_back(std::move(f));
+        for (const std::string& f : forms_at(k)) a.forms.push_back(f);
   const QuantityNames& n = inputs_[input];
   const CapabilityInput& in = capability_.inputs[input];
   for (const WholeName* alike : index_.quantities.names_alike(a.forms, in.symbol, in.kind, in.thing))
@@ -1075,12 +549,11 @@ StatementShape::Accounting StatementShape::accounting_for(std::size_t input, std
 }
 
 std::optional<Stray> StatementShape::unaccounted(std::size_t value, std::size_t last, std::size_t input) const {
-  const std::optional<Stray> found = unaccounted_words(value, last, input);
-  if (const char* d = std::getenv("ZU_ACCOUNT_DEBUG"); d && (*d == '1' || *d == '2'))
-    std::fprintf(stderr, "account %s %s: %s [%s]\n", capability_.inputs[input].symbol.c_str(),
-                 written(value, last).c_str(), found ? written(found->first, found->last).c_str() : "(all)",
-                 found ? (found->first < value ? "head" : "tail") : "");
-  return found;
+  // (One value's statement is asked about for each input its unit fits,
+  // by more than one step of the binding.)
+  const std::size_t key = (value * tokens_.size() + last) * (inputs_.size() + 1) + input;
+  if (const auto it = unaccounted_.find(key); it != unaccounted_.end()) return it->second;
+  return unaccounted_.emplace(key, unaccounted_words(value, last, input)).first->second;
 }
 
 std::optional<Stray> StatementShape::unaccounted_words(std::size_t value, std::size_t last, std::size_t input) const {
@@ -1129,7 +602,7 @@ std::optional<Stray> StatementShape::unaccounted_words(std::size_t value, std::s
       (tokens_[value - 1].raw == "(" || (tokens_[value - 1].raw == "," && name.first > last && measure_at(last + 1)))) {
     for (std::size_t j = value - 1; j-- > 0 && tokens_[j].kind == TokenKind::word;) {
       if (!noun_at(j)) continue;
-      const std::vector<std::string> forms = word_forms(tokens_[j]);
+      const std::vector<std::string>& forms = forms_at(j);
       if (forms.empty() || fit_word(inputs_[input], forms.back()) != Fit::own || another_of_kind(j, input))
         return Stray{j, j};
       break;
@@ -1158,9 +631,6 @@ std::optional<Stray> StatementShape::unaccounted_words(std::size_t value, std::s
   }
   const std::size_t start = statement_start(first);
   Accounting a = accounting_for(input, start, first, name);
-  if (const char* d = std::getenv("ZU_ACCOUNT_DEBUG"); d && *d == '2')
-    std::fprintf(stderr, "  %s %s: clause '%s', end '%s'\n", capability_.inputs[input].symbol.c_str(),
-                 written(value, last).c_str(), written(start, end).c_str(), written(end + 1, std::min(end + 6, tokens_.size() - 1)).c_str());
   // "The head at 7.951 m upstream is 1.229 m": where the value was taken,
   // a value of its own between the name and the link, names nothing.
   // (From its "at" to the link: "at a point 35 m from the inlet".)
@@ -1178,6 +648,29 @@ std::optional<Stray> StatementShape::unaccounted_words(std::size_t value, std::s
   for (std::size_t k = start; k <= end; ++k) {
     if ((k >= value && k <= last) || (k >= place_first && k <= place_last) || (k >= lies_first && k <= lies_last))
       continue;
+    // "the times at those drawdowns =": a pointer back to the values of
+    // another input of the capability says which of its own they are.
+    if (k + 2 < value && tokens_[k].kind == TokenKind::word && one_of(tokens_[k].text, kNamePrepositions) &&
+        (is_word(tokens_[k + 1], "those") || is_word(tokens_[k + 1], "these"))) {
+      std::size_t j = k + 2;
+      bool other = false;
+      while (j < value && tokens_[j].kind == TokenKind::word && !tokens_[j].line_start) {
+        const std::vector<std::string>& forms = forms_at(j);
+        bool of_another = !forms.empty();
+        for (const std::string& f : forms) {
+          bool any = false;
+          for (std::size_t c = 0; c < inputs_.size() && !any; ++c) any = c != input && inputs_[c].own.contains(f);
+          of_another = of_another && any;
+        }
+        if (!of_another) break;
+        other = true;
+        ++j;
+      }
+      if (other) {
+        k = j - 1;
+        continue;
+      }
+    }
     // "the depth at the toe is": where the value was taken, up to the link.
     if (k < value && is_word(tokens_[k], "at")) {
       std::size_t j = k;
@@ -1194,4 +687,4 @@ std::optional<Stray> StatementShape::unaccounted_words(std::size_t value, std::s
   return unaccounted_tail(end, a);
 }
 
-}  // namespace zu
+} // namespace zu

@@ -114,7 +114,7 @@ std::optional<Stray> StatementShape::note_after(std::size_t open) const {
 bool StatementShape::quantity_note(std::size_t open, std::size_t close) const {
   std::size_t v = open + 1;
   std::size_t words = 0;
-  for (; v < close && tokens_[v].kind == TokenKind::word; ++v) words += word_forms(tokens_[v]).size();
+  for (; v < close && tokens_[v].kind == TokenKind::word; ++v) words += forms_at(v).size();
   if (v == open + 1 || v >= close || !is_value_token(tokens_[v]) || value_end(v) + 1 != close) return false;
   return words > 0 && longest_model_name(open + 1, v - 1) == words;
 }
@@ -292,7 +292,7 @@ std::optional<Stray> StatementShape::stray_after_value(std::size_t last) const {
     // before a thing of the capability.
     if (one_of(t.text, kPlaces) && !one_of(t.text, kRelations) && k + 1 < tokens_.size() &&
         !tokens_[k + 1].line_start && tokens_[k + 1].kind == TokenKind::word) {
-      const std::vector<std::string> forms = word_forms(tokens_[k + 1]);
+      const std::vector<std::string>& forms = forms_at(k + 1);
       if (!forms.empty() && std::all_of(forms.begin(), forms.end(), [&](const std::string& f) {
             return names_->thing_heads.contains(f);
           }))
@@ -313,7 +313,7 @@ bool StatementShape::place_of_input(std::size_t k) const {
   for (std::size_t j = k + 1; j < tokens_.size() && !tokens_[j].line_start && tokens_[j].kind == TokenKind::word &&
                               !one_of(tokens_[j].text, kConjunctions);
        ++j)
-    for (std::string& f : word_forms(tokens_[j])) forms.push_back(std::move(f));
+    for (const std::string& f : forms_at(j)) forms.push_back(f);
   // (A noun says where: "at first" says when a value held.)
   if (std::none_of(forms.begin(), forms.end(), [](const std::string& f) { return reads_as_noun(f); })) return false;
   for (std::size_t c = 0; c < capability_.inputs.size(); ++c) {
@@ -365,7 +365,7 @@ bool StatementShape::model_name_from(std::size_t k) const {
   for (std::size_t j = k; j < tokens_.size() && j < k + kNameLimit && tokens_[j].kind == TokenKind::word &&
                           (j == k || (!tokens_[j].line_start && name_word(j)));
        ++j)
-    for (std::string& f : word_forms(tokens_[j])) forms.push_back(std::move(f));
+    for (const std::string& f : forms_at(j)) forms.push_back(f);
   if (forms.empty()) return false;
   // "3 simulated values", "2 reduced levels": a participle the model names
   // a quantity with, before a noun.
@@ -373,7 +373,7 @@ bool StatementShape::model_name_from(std::size_t k) const {
       !tokens_[k + 1].line_start && tokens_[k + 1].kind == TokenKind::word &&
       (reads_as_noun(tokens_[k + 1].text) || (!word_use(tokens_[k + 1].text).known() && model_word(k + 1))))
     return true;
-  const std::string first = word_forms(tokens_[k]).empty() ? std::string() : word_forms(tokens_[k]).front();
+  const std::string first = forms_at(k).empty() ? std::string() : forms_at(k).front();
   for (const NameFound& n : index_.quantities.longest_names(forms)) {
     if (n.words < 2) return false;
     for (const WholeName& name : index_.quantities.quantity(n.quantity).names)
@@ -422,7 +422,7 @@ std::optional<std::size_t> StatementShape::relation_input(std::size_t k) const {
   for (std::size_t j = k + 1; j < tokens_.size() && !tokens_[j].line_start && tokens_[j].kind == TokenKind::word &&
                               !one_of(tokens_[j].text, kConjunctions);
        ++j)
-    for (std::string& f : word_forms(tokens_[j])) forms.push_back(std::move(f));
+    for (const std::string& f : forms_at(j)) forms.push_back(f);
   std::optional<std::size_t> found;
   for (std::size_t c = 0; c < capability_.inputs.size(); ++c) {
     // The input's meaning holds the same relation: "depth below the surface".
@@ -545,7 +545,7 @@ bool StatementShape::choice_word(const Token& t) const {
 // A word the capability names something with: an input's, a result's, or
 // one of its name's.
 bool StatementShape::known_word(std::size_t k) const {
-  const std::vector<std::string> forms = word_forms(tokens_[k]);
+  const std::vector<std::string>& forms = forms_at(k);
   return !forms.empty() && std::all_of(forms.begin(), forms.end(), [&](const std::string& f) {
     if (title_words_.contains(f) || abbreviates_title(f)) return true;
     const auto has = [&](const QuantityNames& n) { return n.own.contains(f); };
@@ -556,7 +556,7 @@ bool StatementShape::known_word(std::size_t k) const {
 // A word some quantity of the model or a capability's title is named
 // with, in every form of it.
 bool StatementShape::model_word(std::size_t k) const {
-  const std::vector<std::string> forms = word_forms(tokens_[k]);
+  const std::vector<std::string>& forms = forms_at(k);
   return !forms.empty() &&
          std::all_of(forms.begin(), forms.end(), [&](const std::string& f) { return index_.quantities.knows(f); });
 }
@@ -667,6 +667,13 @@ std::optional<Stray> StatementShape::stray_after_conjunction(std::size_t k) cons
 // The last token of the value at `j`: its unit's, or a ratio's ("3:1",
 // "1.5H : 1V", "1 in 50").
 std::size_t StatementShape::value_end(std::size_t j) const {
+  if (j < value_ends_.size() && value_ends_[j] != kNoValue) return value_ends_[j];
+  const std::size_t end = value_end_read(j);
+  if (j < value_ends_.size()) value_ends_[j] = end;
+  return end;
+}
+
+std::size_t StatementShape::value_end_read(std::size_t j) const {
   if (is_value_token(tokens_[j])) {
     if (const std::optional<UnitReading> unit = read_unit_after(tokens_, tokens_.size(), j))
       return unit_opens_name(j + 1) ? j : j + unit->token_count;
@@ -720,14 +727,14 @@ bool StatementShape::where_taken(std::size_t at, std::size_t last) const {
   if (j > last) return false;
   for (std::size_t k = j; k <= last; ++k) {
     if (tokens_[k].kind != TokenKind::word || tokens_[k].line_start || in_value(k)) return false;
-    const std::vector<std::string> forms = word_forms(tokens_[k]);
+    const std::vector<std::string>& forms = forms_at(k);
     if (forms.empty()) return false;
     for (const std::string& f : forms)
       if (knows_form(f) || names_->thing_words.contains(f) || index_.quantities.thing_word(f) ||
           index_.quantities.has_symbol(tokens_[k].raw))
         return false;
   }
-  const std::string head = word_forms(tokens_[last]).back();
+  const std::string head = forms_at(last).back();
   return word_use(head).place && reads_as_noun(head);
 }
 

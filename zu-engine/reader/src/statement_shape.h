@@ -162,6 +162,24 @@ bool reads_as_unit(const std::string& text);
 // Whether the name reads one input or several.
 bool names_an_input(const NameRead& name);
 
+// Whether a token stands where an item of a list or a part of a question
+// may begin: the start of the text or of a line, or after ";" or a
+// sentence's end.
+bool item_start(std::span<const Token> t, std::size_t i);
+
+// The things a phrase of their words names whole, the most words first
+// ("the intersection point" is no "point"); a bit for each.
+std::uint64_t exact_things(const std::vector<ThingNames>& things, const std::vector<std::string>& forms);
+
+// Words that say where a value before them was taken: "5 m upstream", "20
+// m away".
+bool place_word(const Token& t);
+
+// "an orifice of 50 mm diameter discharges water": the verb of the clause
+// of a name or a thing, in "-s" before what it takes, though a quantity's
+// noun too; or a participle in "-ing" English uses mostly as the verb.
+bool verb_of_clause(std::span<const Token> t, std::size_t k);
+
 // The first token of the links written right before the token at `value`:
 // "=", ":", "is", "are", "was", "were", "be", "of", "as", "at", "being", "equals", "equal
 // to", "set to", "which is", "taken as", "to be", at most three in a row
@@ -348,6 +366,7 @@ class StatementShape {
     std::size_t measure = 0;  // the measure word after the last value, or 0
   };
   std::optional<InTurn> in_turn(std::size_t value) const;
+  std::optional<InTurn> in_turn_read(std::size_t value) const;  // in_turn, read afresh
   // Whether the question names the input's thing, outside the name before
   // the value, by another name the model gives it ("the main" beside "the
   // service pipe's diameter"): two things of that kind.
@@ -507,6 +526,10 @@ class StatementShape {
   bool context_word(std::size_t k, const Accounting& a) const;
   std::optional<Stray> unaccounted_tail(std::size_t end, Accounting& a) const;
   bool tail_ends(std::size_t k) const;
+  // Whether the words from `k` end the question: "... drainage path = 1.5 m
+  // excess pore pressure during consolidation", the question's own name
+  // after its last value, though its words name an input too.
+  bool ends_question(std::size_t k) const;
   bool telling_participle(std::size_t k) const;
   // Whether the words before `k`, back through determiners and title words,
   // open with "to" or "into": what a value is converted to.
@@ -576,7 +599,10 @@ class StatementShape {
   std::size_t clause_end(std::size_t from) const;
   bool quantity_note(std::size_t open, std::size_t close) const;
   bool opens_subject_clause(std::size_t k) const;
+  // The normal forms of the word at `k` (word_forms), read once.
+  const std::vector<std::string>& forms_at(std::size_t k) const;
   std::size_t value_end(std::size_t j) const;
+  std::size_t value_end_read(std::size_t j) const;  // value_end, read afresh
   bool in_value(std::size_t k) const { return k < value_of_.size() && value_of_[k] != kNoValue; }
 
   static constexpr std::size_t kNoValue = static_cast<std::size_t>(-1);
@@ -601,6 +627,13 @@ class StatementShape {
   mutable std::vector<std::optional<std::pair<std::size_t, NameRead>>> of_;
   mutable std::vector<std::optional<std::optional<Stray>>> after_;
   mutable std::unordered_map<std::string, FormFacts, WordHash, std::equal_to<>> facts_;
+  // What is read of a value again and again, for each of the inputs it may
+  // state: where it ends, the values in turn it stands among, and the word
+  // of its statement no input accounts for.
+  mutable std::vector<std::size_t> value_ends_;
+  mutable std::vector<std::optional<std::vector<std::string>>> forms_;
+  mutable std::vector<std::optional<std::optional<InTurn>>> in_turn_;
+  mutable std::unordered_map<std::size_t, std::optional<Stray>> unaccounted_;
 };
 
 } // namespace zu

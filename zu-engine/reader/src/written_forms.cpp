@@ -145,6 +145,10 @@ constexpr std::string_view kOperationsBeforeOf[] = {"root",    "square", "cube",
 constexpr std::string_view kBoundsBefore[] = {"least", "most",    "than", "exceeding", "exceeds", "exceed", "upto",
                                               "max",   "maximum", "min",  "minimum",   "between", "within"};
 constexpr std::string_view kBoundsBeforeOf[] = {"maximum", "minimum", "max", "min"};
+// Before "of" only, a bound below: "short of 2 m", "shy of 300 mm".
+constexpr std::string_view kBoundsBelowOf[] = {"short", "shy"};
+// A value the input is said not to have: "unlike [8, 10, 12]".
+constexpr std::string_view kOtherThanBefore[] = {"unlike"};
 // Words an operation or a bound written in several words begins with.
 constexpr std::string_view kOperationLeads[] = {"square", "cube",   "the",     "a",      "one",     "no",
                                                 "not",    "more",   "less",    "greater", "fewer",  "larger",
@@ -451,10 +455,11 @@ class FormReader {
     const bool named_times = p.text == "times" && !(n >= 2 && in_[n - 2].kind == TokenKind::number);
     if ((word_in(p.text, kOperationsBefore) && !named_times) || word_in(p.text, kBoundsBefore))
       return operation_start(n - 1);
+    if (word_in(p.text, kOtherThanBefore)) return n - 1;
     if (p.text == "to" && n >= 2 && n - 2 >= floor_ && in_[n - 2].text == "up") return n - 2;
     if (p.text == "of" && n >= 2 && n - 2 >= floor_ && in_[n - 2].kind == TokenKind::word &&
         (word_in(in_[n - 2].text, kOperationsBeforeOf) || share_denominator(in_[n - 2].text) ||
-         word_in(in_[n - 2].text, kBoundsBeforeOf)))
+         word_in(in_[n - 2].text, kBoundsBeforeOf) || word_in(in_[n - 2].text, kBoundsBelowOf)))
       return operation_start(n - 2);
     return std::nullopt;
   }

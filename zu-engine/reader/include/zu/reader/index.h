@@ -51,6 +51,10 @@ struct NameWords {
 using InputSignature = std::vector<std::pair<std::string, std::string>>;
 
 struct QuestionIndex {
+  // One for each index built: what the reader keeps of a capability of its
+  // model (the names and things of its statements) is kept by it and the
+  // capability's key, since an index is built afresh when its model changes.
+  std::uint64_t serial = 0;
   std::vector<IndexEntry> entries;  // relations, then capabilities, model order
   std::vector<std::string> vocabulary;  // sorted by bytes
   std::vector<DocumentedQuestion> documented;
