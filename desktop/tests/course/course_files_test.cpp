@@ -242,8 +242,18 @@ TEST_F(CourseFiles, ACourseOf70LessonsEndedBySigtermLeavesNothing) {
   ASSERT_EQ(::waitpid(course, &status, 0), course);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
   EXPECT_EQ(hidden_in_out(), std::set<std::string>{});
+  // (A signal takes effect when the process next runs, and a run that has
+  // ended stays a zombie until its new parent reaps it: the lesson is over
+  // once it is gone or a zombie, which the kernel says without a wait.)
   const pid_t lesson = static_cast<pid_t>(std::stol(read_text(harness / "lesson.pid")));
-  EXPECT_TRUE(::kill(lesson, 0) != 0 && errno == ESRCH) << "the lesson's run outlived the course";
+  const auto running = [&] {
+    if (::kill(lesson, 0) != 0 && errno == ESRCH) return false;
+    const std::string stat = read_text("/proc/" + std::to_string(lesson) + "/stat");
+    const std::size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z' && stat[close + 2] != 'X';
+  };
+  for (int i = 0; i < 1000 && running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(running()) << "the lesson's run outlived the course";
 }
 
 // [SECTION] Sets a killed course left

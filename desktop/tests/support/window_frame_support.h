@@ -23,6 +23,7 @@
 #include "app/frame.h"
 #include "app/start_work.h"
 #include "data/model_card.h"
+#include "math/math_fonts.h"
 
 namespace zu::desktop::testing {
 
@@ -71,11 +72,24 @@ struct HeldJobs {
   }
 };
 
+// The window's font families, built once for the whole test program and
+// shared by every context a test makes: building them again for each app
+// was most of a short frame test's time. Nothing a test does changes them
+// (the app installs its fonts only into an atlas that lacks them).
+inline ImFontAtlas* shared_font_atlas() {
+  static ImFontAtlas* atlas = [] {
+    auto* a = new ImFontAtlas();  // lives as long as the tests
+    math::install_math_fonts(*a);
+    return a;
+  }();
+  return atlas;
+}
+
 // The toolkit context, a fake host, held jobs and one frame at a time.
 class FrameTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    context_ = ImGui::CreateContext();
+    context_ = ImGui::CreateContext(shared_font_atlas());
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
