@@ -589,6 +589,9 @@ class StatementShape {
   // The name with the inputs the thing it is said of does not belong to
   // left out; another thing's name when none is left.
   NameRead judge_things(NameRead name, std::size_t value, std::size_t last) const;
+  // The name's inputs whose thing is the one said of at [first, last]
+  // (their own, or none named); where none is, the value is that thing's.
+  NameRead said_of(NameRead name, std::size_t first, std::size_t last) const;
   // The name of a value among values in turn, judged by its own thing.
   NameRead judge_in_turn(std::size_t value) const;
   // The words of a name right before `end`, back to a determiner; of a

@@ -516,9 +516,13 @@ NameRead StatementShape::judge_things(NameRead name, std::size_t value, std::siz
   if (!names_an_input(name)) return name;
   const std::optional<Stray> subject = subject_of(value, last, name);
   if (!subject) return name;
+  return said_of(std::move(name), subject->first, subject->last);
+}
+
+NameRead StatementShape::said_of(NameRead name, std::size_t first, std::size_t last) const {
   std::vector<std::size_t> kept;
   for (std::size_t c : name.inputs) {
-    const Fit f = fit_phrase(inputs_[c], subject->first, subject->last);
+    const Fit f = fit_phrase(inputs_[c], first, last);
     if (f == Fit::own || f == Fit::none) kept.push_back(c);
   }
   if (kept.size() == name.inputs.size()) return name;
@@ -531,9 +535,9 @@ NameRead StatementShape::judge_things(NameRead name, std::size_t value, std::siz
   other.kind = NameRead::Kind::other;
   other.thing = true;
   other.shares = true;
-  other.first = subject->first;
-  other.last = subject->last;
-  other.words = written(subject->first, subject->last);
+  other.first = first;
+  other.last = last;
+  other.words = written(first, last);
   return other;
 }
 
@@ -549,24 +553,7 @@ NameRead StatementShape::judge_in_turn(std::size_t value) const {
   while (first < tokens_.size() && !is_value_token(tokens_[first])) ++first;
   NameRead name = turn->measure != 0 ? measured_name(turn->measure) : name_before(first);
   if (!names_an_input(name)) return name;
-  std::vector<std::size_t> kept;
-  for (std::size_t c : name.inputs) {
-    const Fit f = fit_phrase(inputs_[c], turn->thing.first, turn->thing.last);
-    if (f == Fit::own || f == Fit::none) kept.push_back(c);
-  }
-  if (!kept.empty()) {
-    name.inputs = std::move(kept);
-    name.kind = name.inputs.size() == 1 ? NameRead::Kind::input : NameRead::Kind::inputs;
-    return name;
-  }
-  NameRead other;
-  other.kind = NameRead::Kind::other;
-  other.thing = true;
-  other.shares = true;
-  other.first = turn->thing.first;
-  other.last = turn->thing.last;
-  other.words = written(turn->thing.first, turn->thing.last);
-  return other;
+  return said_of(std::move(name), turn->thing.first, turn->thing.last);
 }
 
 bool StatementShape::named_by_thing_only(std::size_t value, std::size_t last) const {
