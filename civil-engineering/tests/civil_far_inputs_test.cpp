@@ -135,15 +135,27 @@ std::map<std::string, std::vector<CardNumber>> check_answer(const std::string& w
   }
   const JsonValue* values = answer.find("values");
   if (values == nullptr || !values->is_array()) return card;
-  // Inside its bounds.
+  // Inside its bounds, a bound that names another value at that value (an
+  // input's or a single output's; one the answer lacks bounds nothing).
+  std::map<std::string, double> named;
+  if (const JsonValue* si = answer.find("si"); si && si->is_array())
+    for (const JsonValue& pair : si->items()) named[pair.items()[0].as_string()] = std::stod(pair.items()[1].number_text());
+  for (const JsonValue& row : values->items())
+    if (row.items()[1].is_number()) named[row.items()[0].as_string()] = std::stod(row.items()[1].number_text());
+  auto bound = [&](const std::optional<Bound>& b) -> std::optional<double> {
+    if (!b) return std::nullopt;
+    if (b->symbol.empty()) return b->value;
+    const auto it = named.find(b->symbol);
+    return it == named.end() ? std::nullopt : std::optional<double>(it->second);
+  };
   for (const JsonValue& row : values->items()) {
     const std::string& name = row.items()[0].as_string();
     for (const CapabilityOutput& out : cap->outputs) {
       if (out.symbol != name || !out.bounds) continue;
       for (const double x : numbers_in(row.items()[1])) {
         const OutputBounds& b = *out.bounds;
-        const bool outside = (b.min && x < b.min->value) || (b.max && x > b.max->value) ||
-                             (b.above && !(x > b.above->value)) || (b.below && !(x < b.below->value));
+        const std::optional<double> min = bound(b.min), max = bound(b.max), above = bound(b.above), below = bound(b.below);
+        const bool outside = (min && x < *min) || (max && x > *max) || (above && !(x > *above)) || (below && !(x < *below));
         if (outside) faults.push_back(where + ": " + name + " = " + float_repr(x) + " is outside its bounds");
       }
     }

@@ -44,7 +44,8 @@ TEST(CivilOutputBounds, RefusedOrWarnedByName) {
   const BoundsCase cases[] = {
       {Expect::Refused, "storativity above 1", "cooper_jacob_analysis", R"({"times":[10.0,20.0,50.0,100.0,200.0,500.0],"drawdowns":[0.62,0.79,1.02,1.19,1.36,1.59],"Q":0.023148148148148147,"r":0.5})", "S", "3.29649"},
       {Expect::Refused, "a velocity no pipe carries", "hazen_williams_head_loss", R"({"Q":50.0,"D":0.05,"L":100000.0,"C":130.0})", "V", "25464.8"},
-      {Expect::Refused, "a void ratio below 0", "consolidation_settlement_nc", R"({"Cc":0.9,"H":4.0,"ds":80000000.0,"e0":0.92,"s0":80000.0})", "e_final", "-1.78039"},
+      {Expect::Refused, "a void ratio below 0", "consolidation_settlement_nc", R"({"Cc":0.9,"H":4.0,"ds":1500000.0,"e0":0.8,"s0":50000.0})", "e_final", "-0.542226"},
+      {Expect::Refused, "a settlement beyond its layer", "consolidation_settlement_nc", R"({"Cc":0.9,"H":4.0,"ds":80000000.0,"e0":0.92,"s0":80000.0})", "Sc", "5.62581"},
       {Expect::Refused, "a layer below the water table lighter than water", "effective_stress_at_depth", R"({"H":[10.0],"gam":[9.0],"zw":0.0,"z":10.0})", "sigma_eff", "-8100"},
       {Expect::Refused, "a negative outflow", "muskingum_routing", R"({"K":43200.0,"X":0.2,"dt":21600.0,"inflow":[10.0,30.0,68.0,50.0],"O1":-5.0})", "outflow", "-5"},
       {Expect::Warned, "early readings off the straight line", "cooper_jacob_analysis", R"({"times":[10.0,20.0,50.0,100.0,200.0,500.0],"drawdowns":[0.3,0.47,0.7,0.87,1.04,1.27],"Q":0.023148148148148147,"r":50.0})", "", "u = r^2 S/(4 T t) is 0.168 at the earliest reading (10 min), above the 0.05 below which the straight line holds: T and S may be well off; fit only the readings after 33.6 min"},
@@ -120,8 +121,9 @@ TEST(CivilOutputBounds, ImpliedVelocitiesAndAllowablePressures) {
   }
 }
 
-// Every formula of a quantity an output implies names only inputs and
-// outputs of its capability, so none is silently left unjudged.
+// Every formula of a quantity an output implies, and of where it holds,
+// names only inputs and outputs of its capability (or the sum of a list's
+// items ahead of the one judged), so none is silently left unjudged.
 TEST(CivilOutputBounds, ImpliedQuantitiesNameTheirCapabilitysValues) {
   std::size_t formulas = 0;
   for (const Capability& cap : civil_model().procedures)
@@ -131,6 +133,7 @@ TEST(CivilOutputBounds, ImpliedQuantitiesNameTheirCapabilitysValues) {
         ASSERT_TRUE(implied.of) << cap.key << "." << out.symbol;
         ++formulas;
         std::vector<const FormulaNode*> open = {&*implied.of};
+        if (implied.when) open.push_back(&*implied.when);
         while (!open.empty()) {
           const FormulaNode* n = open.back();
           open.pop_back();
@@ -139,6 +142,7 @@ TEST(CivilOutputBounds, ImpliedQuantitiesNameTheirCapabilitysValues) {
           bool known = false;
           for (const CapabilityInput& in : cap.inputs) known = known || in.symbol == n->name;
           for (const CapabilityOutput& o : cap.outputs) known = known || o.symbol == n->name;
+          for (const std::string& list : implied.before) known = known || n->name == list + "_before";
           EXPECT_TRUE(known) << cap.key << "." << out.symbol << " implies a value of " << n->name;
         }
       }
@@ -174,16 +178,36 @@ TEST(CivilOutputBounds, BoundsAreDeclaredWhereTheQuantityHasThem) {
       const bool some = out.bounds->min || out.bounds->max || out.bounds->above || out.bounds->below ||
                         !out.bounds->implies.empty();
       EXPECT_TRUE(some) << cap.key << "." << out.symbol;
-      // A bound that names a value names one of its capability.
-      for (const std::optional<Bound>* b : {&out.bounds->min, &out.bounds->max, &out.bounds->above, &out.bounds->below})
-        if (*b && !(*b)->symbol.empty()) {
-          bool known = false;
-          for (const CapabilityOutput& o : cap.outputs) known = known || o.symbol == (*b)->symbol;
-          EXPECT_TRUE(known) << cap.key << "." << out.symbol << " is bounded by " << (*b)->symbol;
-        }
+      // A bound that names a value names one of its capability, an output
+      // or an input.
+      auto names_a_value = [&](const OutputBounds& bounds) {
+        for (const std::optional<Bound>* b : {&bounds.min, &bounds.max, &bounds.above, &bounds.below})
+          if (*b && !(*b)->symbol.empty()) {
+            bool known = false;
+            for (const CapabilityOutput& o : cap.outputs) known = known || o.symbol == (*b)->symbol;
+            for (const CapabilityInput& in : cap.inputs) known = known || in.symbol == (*b)->symbol;
+            EXPECT_TRUE(known) << cap.key << "." << out.symbol << " is bounded by " << (*b)->symbol;
+          }
+      };
+      names_a_value(*out.bounds);
       for (const OutputBounds& implied : out.bounds->implies) {
+        names_a_value(implied);
         EXPECT_TRUE(implied.of && !implied.as.empty()) << cap.key << "." << out.symbol;
         EXPECT_TRUE(implied.max || implied.min || implied.above || implied.below) << cap.key << "." << out.symbol;
+        // A quantity of each item of a list is of a list input, and sums
+        // ahead of the item lists of its length.
+        for (const std::string& list : {implied.each})
+          if (!list.empty()) {
+            const CapabilityInput* in = nullptr;
+            for (const CapabilityInput& i : cap.inputs)
+              if (i.symbol == list) in = &i;
+            EXPECT_TRUE(in && in->type == "vector") << cap.key << "." << out.symbol << " judges each of " << list;
+          }
+        for (const std::string& list : implied.before) {
+          bool vector = false;
+          for (const CapabilityInput& i : cap.inputs) vector = vector || (i.symbol == list && i.type == "vector");
+          EXPECT_TRUE(vector && !implied.each.empty()) << cap.key << "." << out.symbol << " sums " << list;
+        }
       }
     }
   const char* const kNeverNegative[] = {"area", "volume", "power", "speed", "hydraulic_conductivity", "transmissivity"};

@@ -13,7 +13,8 @@ sentence it adds at inputs beyond the range its method was fitted to
                   V = Q/(pi D^2/4); fitted to velocities up to about 3 m/s.
   Parallel pipes: equal hf, Q_i = (hf/k_i)^(1/1.852) with the pipes'
                   flows summing to Q.
-  Consolidation:  de = Cc log10((s0 + ds)/s0), e_final = e0 - de.
+  Consolidation:  de = Cc log10((s0 + ds)/s0), e_final = e0 - de,
+                  Sc = de H/(1 + e0).
   Effective stress: sigma = sum gamma_i h_i, u = gamma_w (z - zw) below the
                   water table (gamma_w = 9.81 kN/m^3), sigma' = sigma - u.
 
@@ -81,9 +82,17 @@ rows.append(("refused", "storativity above 1", "cooper_jacob_analysis",
 V = hw_velocity(50.0, 0.05)
 rows.append(("refused", "a velocity no pipe carries", "hazen_williams_head_loss",
              {"Q": 50.0, "D": 0.05, "L": 100000.0, "C": 130.0}, "V", g(6, V)))
-de = 0.9 * math.log10((80000.0 + 8e7) / 80000.0)
+# A void ratio below 0 on a layer that settles by less than its thickness
+# (de between e0 and 1 + e0), and one that would settle by more than it.
+de = 0.9 * math.log10((50000.0 + 1.5e6) / 50000.0)
+assert 0.8 < de < 1.8
 rows.append(("refused", "a void ratio below 0", "consolidation_settlement_nc",
-             {"Cc": 0.9, "H": 4.0, "ds": 8e7, "e0": 0.92, "s0": 80000.0}, "e_final", g(6, 0.92 - de)))
+             {"Cc": 0.9, "H": 4.0, "ds": 1.5e6, "e0": 0.8, "s0": 50000.0}, "e_final", g(6, 0.8 - de)))
+de = 0.9 * math.log10((80000.0 + 8e7) / 80000.0)
+Sc = de * 4.0 / (1 + 0.92)
+assert Sc > 4.0
+rows.append(("refused", "a settlement beyond its layer", "consolidation_settlement_nc",
+             {"Cc": 0.9, "H": 4.0, "ds": 8e7, "e0": 0.92, "s0": 80000.0}, "Sc", g(6, Sc)))
 sigma = 9.0e3 * 10.0
 u = 9.81e3 * (10.0 - 0.0)
 rows.append(("refused", "a layer below the water table lighter than water", "effective_stress_at_depth",

@@ -232,8 +232,8 @@ std::optional<Bound> read_output_bound(const JsonValue& object, std::string_view
 }
 
 // One bounds object: {"min", "max", "above", "below", "drivers", "why",
-// "of", "as", "unit", "implies"}, each member optional. A formula "of" that
-// does not read fails the load.
+// "of", "as", "unit", "implies", "when", "each", "before"}, each member
+// optional. A formula "of" or "when" that does not read fails the load.
 TextResult<OutputBounds> read_bounds_object(const JsonValue& v) {
   OutputBounds b;
   b.min = read_output_bound(v, "min");
@@ -245,6 +245,9 @@ TextResult<OutputBounds> read_bounds_object(const JsonValue& v) {
   if (const JsonValue& of = member(v, "of"); !of.is_null()) b.of = TRY(read_formula(of));
   b.as = read_text(v, "as");
   b.unit = read_text(v, "unit");
+  if (const JsonValue& when = member(v, "when"); !when.is_null()) b.when = TRY(read_formula(when));
+  b.each = read_text(v, "each");
+  b.before = read_text_list(v, "before");
   if (const JsonValue& implies = member(v, "implies"); implies.is_array())
     for (const JsonValue& item : implies.items())
       if (item.is_object()) b.implies.push_back(TRY(read_bounds_object(item)));

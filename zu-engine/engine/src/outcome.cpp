@@ -206,7 +206,49 @@ FormulaBindings bindings_at(const std::vector<SolveNumbers>& numbers, std::size_
 bool needs_bindings(const OutputBounds& b) {
   for (const std::optional<Bound>* bound : {&b.min, &b.max, &b.above, &b.below})
     if (*bound && !(*bound)->symbol.empty()) return true;
-  return b.of.has_value() || !b.implies.empty();
+  return b.of.has_value() || b.when.has_value() || !b.each.empty() || !b.implies.empty();
+}
+
+// One place an implied bound is judged at: the values it may name, and the
+// item of its list input (0 for none).
+struct JudgedAt {
+  FormulaBindings at;
+  std::size_t item = 0;
+};
+
+// Where a bounds object is judged: at the output's own place, or once for
+// each item of its "each" list, every list of that length bound at the item
+// and each "before" list's items ahead of it summed as "<symbol>_before".
+// An "each" list the solve does not hold is judged nowhere.
+std::vector<JudgedAt> judged_places(const OutputBounds& b, const FormulaBindings& at,
+                                    const std::vector<SolveNumbers>* numbers) {
+  if (b.each.empty() || numbers == nullptr) return {{at, 0}};
+  const auto list = std::find_if(numbers->begin(), numbers->end(),
+                                 [&](const SolveNumbers& n) { return n.symbol == b.each; });
+  if (list == numbers->end()) return {};
+  std::vector<JudgedAt> out;
+  const std::size_t length = list->xs.size();
+  for (std::size_t k = 0; k < length; ++k) {
+    JudgedAt place{at, k + 1};
+    for (const auto& [symbol, x] : bindings_at(*numbers, length, k)) place.at[symbol] = x;
+    for (const std::string& symbol : b.before)
+      for (const SolveNumbers& n : *numbers)
+        if (n.symbol == symbol && n.xs.size() == length) {
+          double sum = 0;
+          for (std::size_t j = 0; j < k; ++j) sum += n.xs[j];
+          place.at[symbol + "_before"] = sum;
+        }
+    out.push_back(std::move(place));
+  }
+  return out;
+}
+
+// Whether a bound holds at a place: its "when" is above 0 there (a formula
+// that cannot be valued holds nowhere).
+bool holds_at(const OutputBounds& b, const FormulaBindings& at) {
+  if (!b.when) return true;
+  TextResult<FormulaComplex> w = formula_value(*b.when, at);
+  return w.ok() && w.value().im == 0 && w.value().re > 0;
 }
 
 // The first value outside what its output's quantity can be, or outside
@@ -227,30 +269,39 @@ std::optional<std::string> bounds_refusal(const Capability& c, const std::vector
     // The refusal of item i by one bounds object, the output's own or one of
     // what it implies (whose drivers, unless it names its own, are the
     // output's).
-    auto refusal = [&](const OutputBounds& b, std::size_t i, const FormulaBindings& at) -> std::optional<std::string> {
-      double judged = xs[i];
-      if (b.of) {
-        // A quantity the formula cannot give (a list of another length) is
-        // not judged.
-        TextResult<FormulaComplex> q = formula_value(*b.of, at);
-        if (!q.ok() || q.value().im != 0) return std::nullopt;
-        judged = q.value().re;
+    auto refusal = [&](const OutputBounds& b, std::size_t i, const FormulaBindings& base) -> std::optional<std::string> {
+      for (const JudgedAt& place : judged_places(b, base, numbers ? &*numbers : nullptr)) {
+        const FormulaBindings& at = place.at;
+        if (!holds_at(b, at)) continue;
+        double judged = xs[i];
+        if (b.of) {
+          // A quantity the formula cannot give (a list of another length) is
+          // not judged.
+          TextResult<FormulaComplex> q = formula_value(*b.of, at);
+          if (!q.ok() || q.value().im != 0) continue;
+          judged = q.value().re;
+        }
+        const std::string judged_unit = !b.of ? unit : b.unit.empty() || b.unit == "1" ? "" : " " + b.unit;
+        const std::optional<std::string> where = beyond(b, judged, at, judged_unit);
+        if (!where) continue;
+        std::vector<std::string> drivers = b.drivers.empty() ? out->bounds->drivers : b.drivers;
+        if (drivers.empty())
+          for (const CapabilityInput& in : c.inputs) drivers.push_back(in.symbol);
+        std::string text = list ? "item " + std::to_string(i + 1) + " of " : "";
+        text += v.name;
+        if (const std::string_view words = meaning_words(out->meaning); !words.empty())
+          text += " (" + std::string(words) + ")";
+        text += " comes out at " + format_sig(6, xs[i]) + unit + ", ";
+        if (b.of) {
+          text += b.as.empty() ? std::string("a value") : b.as;
+          if (place.item > 0) text += " (item " + std::to_string(place.item) + " of " + b.each + ")";
+          text += " of " + format_sig(6, judged) + judged_unit + ", ";
+        }
+        text += *where + ", where no real value lies";
+        if (!b.why.empty()) text += " (" + b.why + ")";
+        return text + "; it follows from " + and_list(drivers) + ": check " + (drivers.size() == 1 ? "it" : "them");
       }
-      const std::string judged_unit = !b.of ? unit : b.unit.empty() || b.unit == "1" ? "" : " " + b.unit;
-      const std::optional<std::string> where = beyond(b, judged, at, judged_unit);
-      if (!where) return std::nullopt;
-      std::vector<std::string> drivers = b.drivers.empty() ? out->bounds->drivers : b.drivers;
-      if (drivers.empty())
-        for (const CapabilityInput& in : c.inputs) drivers.push_back(in.symbol);
-      std::string text = list ? "item " + std::to_string(i + 1) + " of " : "";
-      text += v.name;
-      if (const std::string_view words = meaning_words(out->meaning); !words.empty())
-        text += " (" + std::string(words) + ")";
-      text += " comes out at " + format_sig(6, xs[i]) + unit + ", ";
-      if (b.of) text += (b.as.empty() ? std::string("a value") : b.as) + " of " + format_sig(6, judged) + judged_unit + ", ";
-      text += *where + ", where no real value lies";
-      if (!b.why.empty()) text += " (" + b.why + ")";
-      return text + "; it follows from " + and_list(drivers) + ": check " + (drivers.size() == 1 ? "it" : "them");
+      return std::nullopt;
     };
     for (std::size_t i = 0; i < xs.size(); ++i) {
       const FormulaBindings at = bindings ? bindings_at(*numbers, list ? xs.size() : 0, i) : FormulaBindings{};

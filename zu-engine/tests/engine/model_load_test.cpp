@@ -253,6 +253,27 @@ TEST(Pack, ImpliedBoundsAndSums) {
   EXPECT_NE(load_error(bad), "ok");
 }
 
+// An implied bound may say where it holds ("when", a formula) and be of
+// each item of a list ("each", with "before": lists summed ahead of it);
+// a "when" that does not read fails the load.
+TEST(Pack, ImpliedBoundsOfEachItem) {
+  const std::string text = model_text(
+      R"("procedures": [{"key": "k", "outputs": [{"symbol": "s", "bounds": {"implies": [{"of": {"s": "g"},)"
+      R"( "as": "a weight", "min": 9.81, "each": "g", "before": ["H"], "when": {"s": "H_before"}}]}}]}])");
+  const CapabilityOutput out = load_ok(text).procedures.at(0).outputs.at(0);
+  ASSERT_TRUE(out.bounds);
+  ASSERT_EQ(out.bounds->implies.size(), 1u);
+  const OutputBounds& v = out.bounds->implies[0];
+  EXPECT_EQ(v.each, "g");
+  EXPECT_EQ(v.before, std::vector<std::string>{"H"});
+  EXPECT_EQ(v.when, FormulaNode::symbol("H_before"));
+  EXPECT_FALSE(out.bounds->when);
+  EXPECT_TRUE(out.bounds->each.empty());
+  const std::string bad = model_text(
+      R"("procedures": [{"key": "k", "outputs": [{"symbol": "q", "bounds": {"implies": [{"of": {"s": "g"}, "when": {"f": "nope", "a": []}}]}}]}])");
+  EXPECT_NE(load_error(bad), "ok");
+}
+
 // "min_length"/"max_length" take plain unsigned digits only.
 TEST(Pack, Counts) {
   struct Row {

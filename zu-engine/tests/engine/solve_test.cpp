@@ -504,6 +504,46 @@ TEST(Finish, ImpliedAndNamedBounds) {
             "SOLVED: ");
 }
 
+// An implied quantity may be one of each item of a list input, judged only
+// where its "when" is above 0, with a list's items ahead of it summed as
+// "<symbol>_before": here each xs item must be at least 2 wherever the
+// items before it add up to more than 1. Expected values by hand.
+TEST(Finish, ImpliedBoundsOfEachItemWhereTheyHold) {
+  OutputBounds each;
+  each.of = FormulaNode::symbol("xs");
+  each.as = "a later item";
+  each.min = Bound{2, "2"};
+  each.drivers = {"xs"};
+  each.why = "later items are heavy";
+  each.each = "xs";
+  each.before = {"xs"};
+  each.when = FormulaNode::sum({FormulaNode::symbol("xs_before"), FormulaNode::number(-1)});
+  Model m = test_model();
+  m.procedures[0].outputs[1].bounds = OutputBounds{};
+  m.procedures[0].outputs[1].bounds->implies = {each};
+  const struct {
+    const char* xs;
+    const char* said;
+  } rows[] = {
+      // Items 1 and 2 have 0 and 1 ahead of them: not judged; item 3 (1.5 ahead) is 3.
+      {"[1, 0.5, 3]", "SOLVED: "},
+      {"[1, 0.5, 1]",
+       "INVALID_INPUT: Probe: Fr (Froude number) comes out at 0.5, a later item (item 3 of xs) of 1, below 2, where "
+       "no real value lies (later items are heavy); it follows from xs: check it."},
+      // Exactly 1 ahead of item 3: "when" is 0, which does not hold.
+      {"[0.5, 0.5, 1]", "SOLVED: "},
+      {"[0.5, 1.5, 1, 0.25]",
+       "INVALID_INPUT: Probe: Fr (Froude number) comes out at 0.5, a later item (item 3 of xs) of 1, below 2, where "
+       "no real value lies (later items are heavy); it follows from xs: check it."},
+  };
+  for (const auto& row : rows)
+    EXPECT_EQ(said(solve(m, "probe", std::vector<GivenInput>{{"x", T("2 m")}, {"xs", raw(row.xs)}}, std::nullopt)),
+              row.said)
+        << row.xs;
+  // Without the list there is nothing to judge.
+  EXPECT_EQ(said(solve(m, "probe", std::vector<GivenInput>{{"x", T("2 m")}}, std::nullopt)), "SOLVED: ");
+}
+
 // A value a procedure forms by adding and subtracting given values is known
 // to their count times the rounding of the largest of them: 2^-52 * 3 * 8
 // for x = 2 m and xs = [-8, 1]; the answer's JSON carries it, the values

@@ -52,7 +52,11 @@ PyResult stress_below_strip_load(PyValue q_, PyValue B_, PyValue z_, PyValue x_)
   };
   Num term1 = TRY(edge_term(TRY(x + h)));
   Num term2 = TRY(edge_term(TRY(x - h)));
-  Num I = TRY(TRY(term1 - term2) / kPi);
+  // Far off the strip both edges see nearly the same angle: what their
+  // difference keeps below the rounding of the terms is no stress but
+  // their last digits (-7e-17 at 1000 m beside a 2 m strip), and reads 0.
+  Num size = TRY(TRY(abs(term1)) + TRY(abs(term2)));
+  Num I = TRY(TRY(snap_to_zero(TRY(term1 - term2), size)) / kPi);
   return stress_and_factor(q, I);
 }
 

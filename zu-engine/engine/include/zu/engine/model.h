@@ -152,6 +152,13 @@ struct CapabilityThing {
 // imply a flow velocity, which no channel carries at 100 m/s. Of a list
 // output each item is judged with the items at the same place of the lists
 // of its length (a pipe's flow with that pipe's diameter).
+//
+// An implied quantity may hold only somewhere ("when": a formula, judged
+// where it is above 0: a soil's unit weight below a water table that is
+// there at all), and may be one of each item of a list input ("each": the
+// list, every list of its length bound at that item, and "before": lists
+// whose items ahead of it are summed as "<symbol>_before", the depth of a
+// layer's top): a layer below the water table is never lighter than water.
 struct OutputBounds {
   std::optional<Bound> min, max, above, below;
   std::vector<std::string> drivers;  // the inputs that drive it; empty: every input
@@ -160,6 +167,9 @@ struct OutputBounds {
   std::string as{};                  // what that quantity is ("a flow velocity")
   std::string unit{};                // its unit ("m/s"); empty for a plain number
   std::vector<OutputBounds> implies{};  // the bounds of what the output implies
+  std::optional<FormulaNode> when{};    // where the implied bound holds: above 0
+  std::string each{};                   // the list input judged item by item
+  std::vector<std::string> before{};    // lists summed ahead of that item
   bool operator==(const OutputBounds&) const = default;
 };
 
