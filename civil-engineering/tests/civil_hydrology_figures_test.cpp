@@ -525,9 +525,11 @@ TEST(CivilHydrologyFigures, WellFieldNamesTheWellsParts) {
   Case c("well_field_drawdown", well_field_inputs());
   const std::optional<figures::Figure> f = c.figure();
   ASSERT_TRUE(f);
+  // Each with its unit, as every number a figure writes.
   EXPECT_NE(f->caption.find("At the given point the model returns s = 2.05093 m, the sum of the wells' parts "
-                            "1.36729, 0.683645."),
-            std::string::npos);
+                            "[1.36729, 0.683645] m."),
+            std::string::npos)
+      << f->caption;
   const std::vector<SvgElement> all = svg_elements(f->svg);
   EXPECT_TRUE(text_with(all, "Q = 1000 m^3/d"));
   EXPECT_TRUE(text_with(all, "Q = 500 m^3/d"));

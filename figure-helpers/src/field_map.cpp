@@ -181,9 +181,12 @@ std::optional<Drawn> draw_field(const figures::FigureContext& ctx, const Cells& 
   const FieldGrid shading = d.log_shading ? log10_cells(cells.grid) : cells.grid;
   // The heat map with the marked point.
   const std::string value_label = name_equals_value(ctx, out, given_out);
-  // A logarithmic legend names the values, not their logarithms.
-  const std::string low = d.log_shading ? figures::figure_number(d.min) : "";
-  const std::string high = d.log_shading ? figures::figure_number(d.max) + " (log)" : "";
+  // The legend names the values with their unit, never their logarithms:
+  // the shading's ends as the caption writes them ("faint -5.641 m").
+  const std::string unit = quantity_unit(ctx, out);
+  const double faintest = std::fabs(d.min) < 1e-12 * std::fabs(d.max) ? 0.0 : d.min;
+  const std::string low = value_with_unit(faintest, unit);
+  const std::string high = value_with_unit(d.max, unit) + (d.log_shading ? " (log)" : "");
   d.body = figures::heat_map(xs, ys, shading, mx, my, x_label, y_label, value_label, frame.x.log, frame.y.log, low,
                              high);
   if (d.body.empty()) return std::nullopt;

@@ -85,12 +85,26 @@ bool word_character(char c) {
          c == '_' || c == '.';
 }
 
-// A text as typed with every number in it marked as typed: written as
-// typed unless the figure writes another value alike, and the text every
-// other number of its value in the figure takes.
+// Where a typed text's unit begins: a letter, a sign of a unit's algebra
+// ("^", "*", "/") or a symbol such as a degree sign. The numbers after it
+// are the unit's ("m^3/s", "m^(1/3)"), never the value.
+bool starts_unit(std::string_view text, std::size_t i) {
+  const auto c = static_cast<unsigned char>(text[i]);
+  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '^' || c == '*' || c == '/') return true;
+  // Any other character beyond ASCII but the minus sign.
+  return c >= 0x80 && !text.substr(i).starts_with("\u2212");
+}
+
+// A text as typed with every number of its value marked as typed: written
+// as typed unless the figure writes another value alike; a number of its
+// unit is the unit's text and takes no part in the figure's rule.
 std::string typed_numbers_kept(std::string_view text) {
   std::string out;
   for (std::size_t i = 0; i < text.size();) {
+    if (starts_unit(text, i)) {
+      out += text.substr(i);
+      break;
+    }
     std::size_t length = i == 0 || !word_character(text[i - 1]) ? leading_number_length(text.substr(i)) : 0;
     // A sentence's full stop after the number is none of it.
     while (length > 1 && text[i + length - 1] == '.') --length;

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "zu/base/num.h"
+#include "zu/base/text.h"
 #include "zu/base/utf8.h"
 
 namespace zu::figures {
@@ -80,30 +81,47 @@ int shown_digits(std::string_view text) {
   return std::max(digits, 1);
 }
 
+// Two number texts that read as one number ("3" and "3.0"): a figure that
+// writes both for values that differ tells them apart no better than one
+// text would.
+bool read_alike(std::string_view a, std::string_view b) {
+  if (a == b) return true;
+  const std::optional<double> x = parse_float_text(a), y = parse_float_text(b);
+  return x && y && *x == *y;
+}
+
 // The texts of the figure's values: the free ones by distinct_sig_texts,
 // each in its least digits or more, values that are one (same_value) as
 // one; a kept text as it is, unless a value that differs from its own
 // reads alike, when that value takes more digits, or, where no digits
-// tell them apart, the kept one is written by the rule. A value the user
-// typed is written as typed wherever the figure writes it: a kept text of
-// it (the digits a marker chose) and a number of it by the rule too.
+// tell them apart, the kept one is written by the rule.
+//
+// A value the user typed is written as typed only where it is itself
+// written (the inputs' echo, a point marked as it): its form ("3.0",
+// "5.0") is the user's, and a unit's exponent, an axis's tick or another
+// quantity of the same size keeps its own text. Elsewhere a number of its
+// value is written by the rule in at least the digits the user typed
+// ("7.99999" where four would give "8"), and a kept text of it that reads
+// as another number (a marker's "8") is written so too.
 class Resolution {
  public:
-  void add(const MarkedNumber& m, std::string_view shown) {
+  // A number and the input it is stated of ("b" of "b = 3.0"), if any.
+  void add(const MarkedNumber& m, std::string_view shown, std::string_view name) {
     if (!m.kept) {
       free_.emplace_back(m.value, static_cast<int>(m.least));
       return;
     }
     for (Kept& k : kept_)
-      if (k.value == m.value && k.text == shown) {
+      if (k.value == m.value && k.text == shown && (!m.typed || !k.typed || k.name == name)) {
+        if (m.typed && !k.typed) k.name = std::string(name);
         k.typed = k.typed || m.typed;
         return;
       }
-    kept_.push_back({m.value, std::string(shown), std::string(shown), m.typed});
+    kept_.push_back({m.value, std::string(shown), std::string(shown), m.typed, false, m.typed ? std::string(name) : ""});
   }
 
   void solve() {
-    one_text_a_value();
+    typed_digits_kept();
     for (;;) {
       group();
       bool again = false;
@@ -111,7 +129,7 @@ class Resolution {
       // read as its own value by the rule (both, where neither does).
       for (Kept& k : kept_)
         for (Kept& other : kept_)
-          if (!k.by_rule && !other.by_rule && &other != &k && other.written == k.written &&
+          if (!k.by_rule && !other.by_rule && &other != &k && read_alike(other.written, k.written) &&
               !same_value(other.value, k.value)) {
             const bool k_own = reads_as(k.written, k.value), other_own = reads_as(other.written, other.value);
             if (!k_own) by_rule(k);
@@ -126,7 +144,7 @@ class Resolution {
         for (Kept& k : kept_) {
           if (k.by_rule) continue;
           for (std::size_t g = 0; g < reps_.size(); ++g) {
-            if (texts_[g] != k.written || same_value(reps_[g], k.value)) continue;
+            if (!read_alike(texts_[g], k.written) || same_value(reps_[g], k.value)) continue;
             // A kept text that reads as another value of the figure is that
             // value's: the kept one is written by the rule.
             if (least_[g] < kMostDigits && !reads_as(k.written, reps_[g])) {
@@ -144,14 +162,15 @@ class Resolution {
     }
   }
 
-  std::string text_of(const MarkedNumber& m, std::string_view shown) const {
+  std::string text_of(const MarkedNumber& m, std::string_view shown, std::string_view name) const {
+    // The value of an input stated as it ("y2 = 3.0" where y2 was typed
+    // "3.0 m") is written as typed.
+    if (!name.empty() && !m.typed)
+      for (const Kept& k : kept_)
+        if (k.typed && !k.by_rule && k.name == name && same_value(k.value, m.value)) return k.written;
     if (m.kept)
       for (const Kept& k : kept_)
-        if (k.value == m.value && k.text == shown && !k.by_rule) return k.written;
-    // A free number of a value the user typed is written as typed.
-    if (!m.kept)
-      for (const Kept& k : kept_)
-        if (k.typed && !k.by_rule && same_value(k.value, m.value)) return k.written;
+        if (k.value == m.value && k.text == shown && !k.by_rule) return k.typed ? k.written : unsigned_zero(k.written);
     if (std::isnan(m.value)) return nan_group_ ? texts_[*nan_group_] : std::string(shown);
     const auto at = group_of_.find(m.value);
     return at == group_of_.end() ? std::string(shown) : texts_[at->second];
@@ -164,6 +183,7 @@ class Resolution {
     std::string written;  // as the figure writes it
     bool typed = false;   // of a value the user typed
     bool by_rule = false;
+    std::string name{};   // the input a typed text is of
   };
 
   void by_rule(Kept& k) {
@@ -172,21 +192,30 @@ class Resolution {
     free_.emplace_back(k.value, std::max(4, shown_digits(k.written)));
   }
 
-  // The texts of a value the user typed as one: the typed text that reads
-  // back as the value in the most digits (the first in byte order of two
-  // alike), written by every kept number of that value as well.
-  void one_text_a_value() {
+  // A zero of either sign is one value, and a figure writes it 0 ("β =
+  // 0°", never "-0°"); the user's own "-0.0" stays as typed.
+  static std::string unsigned_zero(const std::string& text) {
+    const std::optional<double> x = parse_float_text(text);
+    return x && *x == 0 && std::signbit(*x) ? text.substr(text.find('-') + 1) : text;
+  }
+
+  // The most digits the user typed a value in (0 where nobody typed it):
+  // a number of it by the rule shows no fewer.
+  int typed_digits(double value) const {
+    int digits = 0;
+    for (const Kept& k : kept_)
+      if (k.typed && same_value(k.value, value) && reads_as(k.text, k.value))
+        digits = std::max(digits, shown_digits(k.text));
+    return digits;
+  }
+
+  // A kept text of a typed value (not the typed text itself) that reads as
+  // another number than the one typed is written by the rule, in the
+  // typed digits; one that reads back as it (a tick "5" beside a typed
+  // "5.0") keeps its own form.
+  void typed_digits_kept() {
     for (Kept& k : kept_)
-      for (const Kept& other : kept_) {
-        if (&other == &k || !other.typed || !same_value(other.value, k.value) || other.text == k.written) continue;
-        const bool own = k.typed && reads_as(k.written, k.value), other_own = reads_as(other.text, k.value);
-        const int digits = shown_digits(k.written), other_digits = shown_digits(other.text);
-        if (!k.typed || (other_own != own ? other_own
-                                          : other_digits != digits ? other_digits > digits : other.text < k.written)) {
-          k.written = other.text;
-          k.typed = true;
-        }
-      }
+      if (!k.typed && !k.by_rule && typed_digits(k.value) > 0 && !reads_as(k.written, k.value)) by_rule(k);
   }
 
   // The free values in order, those that are one in one group written as
@@ -203,7 +232,8 @@ class Resolution {
     group_of_.clear();
     nan_group_.reset();
     double first = NAN;  // of the last group
-    for (const auto& [v, d] : sorted) {
+    for (const auto& [v, least] : sorted) {
+      const int d = std::max(least, typed_digits(v));
       if (!reps_.empty() && same_value(first, v)) {
         remember(v, reps_.size() - 1);
         least_.back() = std::max(least_.back(), d);
@@ -212,7 +242,8 @@ class Resolution {
       }
       first = v;
       remember(v, reps_.size());
-      reps_.push_back(v);
+      // A zero of either sign reads 0.
+      reps_.push_back(v == 0 ? 0.0 : v);
       least_.push_back(d);
     }
   }
@@ -238,6 +269,41 @@ class Resolution {
   std::vector<std::string> texts_;
 };
 
+// Whether a character may be part of an input's symbol ("y2", "Q_full").
+bool symbol_character(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// The input a number at `begin` is stated of: the symbol of "<symbol> = "
+// (or "<symbol>[2] = ", an item of it) just before it, or before the items
+// of a list ahead of it ("D = 300.0, 400"); empty for any other number.
+std::string stated_name(std::string_view text, std::size_t begin) {
+  // A list stated of one input is a line's worth at most.
+  constexpr std::size_t kLongestList = 2000;
+  const std::size_t equals = text.substr(0, begin).rfind(" = ");
+  if (equals == std::string_view::npos || begin - equals > kLongestList) return {};
+  // Only numbers and the ", " between them lie between the sign and it.
+  const std::string between = without_number_marks(text.substr(equals + 3, begin - equals - 3));
+  for (std::size_t i = 0; i < between.size();) {
+    const std::size_t n = leading_number_length(std::string_view(between).substr(i));
+    if (n == 0 || between.compare(i + n, 2, ", ") != 0) return {};
+    i += n + 2;
+  }
+  std::size_t end = equals;
+  // An item's index names its input.
+  if (end > 0 && text[end - 1] == ']') {
+    const std::size_t open = text.substr(0, end).rfind('[');
+    if (open == std::string_view::npos) return {};
+    for (std::size_t i = open + 1; i + 1 < end; ++i)
+      if (text[i] < '0' || text[i] > '9') return {};
+    end = open;
+  }
+  std::size_t start = end;
+  while (start > 0 && symbol_character(text[start - 1])) --start;
+  if (start == end || (start > 0 && static_cast<unsigned char>(text[start - 1]) >= 0x80)) return {};
+  return std::string(text.substr(start, end - start));
+}
+
 // The text with each whole mark replaced by `write`'s text of it and every
 // other mark character dropped.
 template <typename Write>
@@ -250,7 +316,7 @@ std::string rewritten(std::string_view text, const Write& write) {
     out.append(text.substr(i, next - i));
     if ((i = next) == text.size()) break;
     if (const std::optional<MarkedNumber> m = marked_number_at(text, i)) {
-      out += write(*m, text.substr(m->text_begin, m->text_end - m->text_begin));
+      out += write(*m, text.substr(m->text_begin, m->text_end - m->text_begin), text);
       i = m->end;
       continue;
     }
@@ -360,7 +426,7 @@ std::vector<WrittenNumber> write_figure_numbers(std::span<std::string* const> te
   for (const std::string* t : texts)
     for (std::size_t i = t->find('\xF4'); i != std::string::npos; i = t->find('\xF4', i)) {
       if (const std::optional<MarkedNumber> m = marked_number_at(*t, i)) {
-        r.add(*m, std::string_view(*t).substr(m->text_begin, m->text_end - m->text_begin));
+        r.add(*m, std::string_view(*t).substr(m->text_begin, m->text_end - m->text_begin), stated_name(*t, m->begin));
         any = true;
         i = m->end;
         continue;
@@ -374,8 +440,8 @@ std::vector<WrittenNumber> write_figure_numbers(std::span<std::string* const> te
   r.solve();
   // What the figure writes for each value, once.
   std::vector<WrittenNumber> written;
-  auto write = [&](const MarkedNumber& m, std::string_view shown) {
-    std::string text = r.text_of(m, shown);
+  auto write = [&](const MarkedNumber& m, std::string_view shown, std::string_view whole) {
+    std::string text = r.text_of(m, shown, stated_name(whole, m.begin));
     const bool kept = m.kept && text == shown;
     const bool known = std::any_of(written.begin(), written.end(), [&](const WrittenNumber& w) {
       return w.kept == kept && w.text == text && same_value(w.value, m.value);
@@ -391,7 +457,7 @@ std::string without_number_marks(std::string_view text) {
   // Quick road: no byte of any mark's code points.
   if (text.find('\xF3') == std::string_view::npos && text.find('\xF4') == std::string_view::npos)
     return std::string(text);
-  return rewritten(text, [](const MarkedNumber&, std::string_view shown) { return std::string(shown); });
+  return rewritten(text, [](const MarkedNumber&, std::string_view shown, std::string_view) { return std::string(shown); });
 }
 
 void set_figure_number_log(FigureNumberLog log) { g_log.store(log, std::memory_order_relaxed); }

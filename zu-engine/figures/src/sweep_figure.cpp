@@ -196,12 +196,16 @@ std::vector<double> given_numbers(const AnswerFacts& facts) {
   return out;
 }
 
-// An entered value as its axis shows it, with the digits that tell it from
-// every other number given.
-std::string entered_value(double x, double k, const std::string& unit, const AnswerFacts& facts) {
+// The entered value, the marked point, as its axis shows it: as the user
+// typed it where the axis writes it in the unit typed, else with the
+// digits that tell it from every other number given.
+std::string entered_value(const SweepVariable& var, double k, const AnswerFacts& facts) {
+  const double x = var.entered;
+  const std::string unit = k != 1 ? " k" + var.unit : unit_part(var.unit);
+  if (k == 1 && !var.entered_text.empty()) return typed_figure_number(x, var.entered_text) + unit;
   std::vector<double> others = given_numbers(facts);
   for (double& o : others) o /= k;
-  return kept_figure_number(x / k, distinct_sig(x / k, others)) + (k != 1 ? " k" + unit : unit_part(unit));
+  return kept_figure_number(x / k, distinct_sig(x / k, others)) + unit;
 }
 
 const OutputEntry* entry_named(std::span<const OutputEntry> entries, std::string_view name) {
@@ -347,9 +351,9 @@ EnteredMark entered_mark(const AnswerFacts& facts, const SweepVariable& var, boo
     const OutputEntry* e = entry_named(facts.outputs, var.plotted.front().name);
     m.marker = std::pair{v, *m.y0};
     m.text = quantity_short_name(var.plotted.front()) + " = " + answer_value(facts, var.plotted.front(), *m.y0, 1, e ? e->unit : "") +
-             " at " + label + " = " + entered_value(v, 1, var.unit, facts);
+             " at " + label + " = " + entered_value(var, 1, facts);
   } else {
-    m.text = "your " + label + " = " + entered_value(v, 1, var.unit, facts);
+    m.text = "your " + label + " = " + entered_value(var, 1, facts);
   }
   return m;
 }
@@ -369,7 +373,6 @@ std::string sweep_caption(const AnswerFacts& facts, const SweepVariable& var, co
                           const std::optional<double>& y0,
                           const std::vector<std::string>& shades, bool shading, double kx, double ky,
                           const std::string& y_unit) {
-  const double v = var.entered;
   std::string caption = capitalise_first(strip_unit(q)) + " as " + label + " runs from " + fmt4(stretch.xmin / kx) +
                         " to " + axis_value(stretch.xmax, kx, var.unit) + ", every other input as you entered it (" +
                         std::to_string(data) + " solutions).";
@@ -385,7 +388,7 @@ std::string sweep_caption(const AnswerFacts& facts, const SweepVariable& var, co
     caption += " " + std::to_string(slow) + " value" + (slow == 1 ? "" : "s") +
                " that would take too long to compute here " + (slow == 1 ? "is" : "are") + " left out.";
   if (y0) {
-    caption += " Marked: your " + label + " = " + axis_value(v, kx, var.unit) + " gives " +
+    caption += " Marked: your " + label + " = " + entered_value(var, kx, facts) + " gives " +
                quantity_short_name(var.plotted.front()) + " = " + answer_value(facts, var.plotted.front(), *y0, ky, y_unit) + ".";
   }
   if (shading) {
@@ -456,7 +459,7 @@ std::optional<FigureDraft> sweep_figure(ResolveBudget& budget, const AnswerFacts
   const double kx = kilo_axis(x_text, std::max(std::fabs(plot_lo), std::fabs(plot_hi)));
   double ky = 1;
   if (const double k = kx; k != 1) {
-    if (!mark.y0) marker_text = "your " + label + " = " + axis_value(var.entered, kx, var.unit);
+    if (!mark.y0) marker_text = "your " + label + " = " + entered_value(var, kx, facts);
     plot_lo /= k;
     plot_hi /= k;
     for (ChartSeries& c : series)
@@ -478,7 +481,7 @@ std::optional<FigureDraft> sweep_figure(ResolveBudget& budget, const AnswerFacts
     // The marked values as the axes show them, each with its unit.
     if (y0)
       marker_text = quantity_short_name(var.plotted.front()) + " = " + answer_value(facts, var.plotted.front(), *y0, ky, y_unit) +
-                    " at " + label + " = " + entered_value(var.entered, kx, var.unit, facts);
+                    " at " + label + " = " + entered_value(var, kx, facts);
   }
   LineChartFlags flags;
   flags.points = discrete;

@@ -256,6 +256,10 @@ std::optional<double> probe(ResolveBudget& budget, const AnswerFacts& facts, con
   return std::nullopt;
 }
 
+// Whether a given value is the user's text (a number given as a number has
+// no typed form).
+bool typed_text(const EngineValue& v) { return v.is_text() || (v.is_json() && v.json().is_string()); }
+
 // A number with the unit it was written in.
 std::optional<SweepVariable> number_variable(const InputSpec& spec, const GivenInput& g) {
   const std::optional<std::string> text = value_text(g.second);
@@ -263,6 +267,7 @@ std::optional<SweepVariable> number_variable(const InputSpec& spec, const GivenI
   if (!nu) return std::nullopt;
   SweepVariable v = whole_variable(spec, nu->value);
   v.unit = nu->unit.empty() ? spec.unit : nu->unit;
+  if (typed_text(g.second)) v.entered_text = nu->text;
   return v;
 }
 
@@ -274,6 +279,7 @@ std::optional<SweepVariable> integer_variable(const InputSpec& spec, const Given
     return std::nullopt;
   SweepVariable v = whole_variable(spec, nu->value);
   v.integer = true;
+  if (typed_text(g.second)) v.entered_text = nu->text;
   return v;
 }
 

@@ -46,7 +46,7 @@ std::optional<NumberAndUnit> number_and_unit(std::string_view text_in) {
   if (!rest.empty() && std::string_view("(*+-/^").find(rest.front()) != std::string_view::npos)
     return std::nullopt;
   if (starts_with_number(rest)) return std::nullopt;
-  return NumberAndUnit{*x, std::string(rest)};
+  return NumberAndUnit{*x, std::string(rest), s.substr(0, i)};
 }
 
 bool starts_with_number(std::string_view rest_in) {

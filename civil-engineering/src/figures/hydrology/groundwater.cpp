@@ -180,8 +180,11 @@ std::optional<figures::Figure> well_field_figure(figures::FigureContext& ctx) {
                       "] m^3/day) by superposition, over x from " + fh::sig4(f.xs.front()) + " to " +
                       fh::sig4(f.xs.back()) + " m and y from " + fh::sig4(f.ys.front()) + " to " + fh::sig4(f.ys.back()) +
                       " m. At the given point the model returns s = " + figures::fmt_si("m", *s) +
-                      (parts ? ", the sum of the wells' parts " + join(fh::card_number_texts(ctx, "parts").value_or(std::vector<std::string>{}), ", ")
-                             : std::string()) + "." +
+                      (parts ? ", the sum of the wells' parts [" +
+                                   join(fh::card_number_texts(ctx, "parts").value_or(std::vector<std::string>{}), ", ") +
+                                   "] m"
+                             : std::string()) +
+                      "." +
                       (n > kWrittenWells ? " With more than " + std::to_string(kWrittenWells) +
                                                " wells their pumping rates are listed here, not written on the map."
                                          : std::string());

@@ -48,6 +48,15 @@ std::string traverse_area_text(double area) {
   return fh::sig4(area);
 }
 
+// The relative precision as the answer words it: "1:X", or, for a traverse
+// that closes exactly (X returned as 0), that it does, beside the card's 0.
+std::string precision_text(const figures::FigureContext& ctx) {
+  const double x = returned_number(ctx, "precision").value_or(std::nan(""));
+  const std::string shown = fh::returned_text(ctx, "precision", x);
+  if (x == 0) return "relative precision " + shown + " (it closes exactly)";
+  return "relative precision 1:" + shown;
+}
+
 std::optional<figures::Figure> traverse_figure(figures::FigureContext& ctx) {
   // The adjusted stations, at least three.
   const std::optional<std::vector<double>> e = returned_list(ctx, "E"), n = returned_list(ctx, "N");
@@ -103,9 +112,7 @@ std::optional<figures::Figure> traverse_figure(figures::FigureContext& ctx) {
                               fh::sig4_list(az) + "]\u00B0, legs [" + fh::sig4_list(d) +
                               "] m), joined in order and closed: " + stations + ". Returned: misclosure " +
                               fh::returned_text(ctx, "linear_misclosure", returned_number(ctx, "linear_misclosure").value_or(nan)) +
-                              " m, relative precision 1:" +
-                              fh::returned_text(ctx, "precision", returned_number(ctx, "precision").value_or(nan)) +
-                              ", enclosed area " + area + " m^2." +
+                              " m, " + precision_text(ctx) + ", enclosed area " + area + " m^2." +
                               (every > 1 ? " Stations numbered on the drawing every " + std::to_string(every) +
                                                " from the first."
                                          : std::string());

@@ -104,6 +104,9 @@ struct SweepVariable {
   std::optional<std::string> shade_output;
   std::optional<std::vector<double>> samples;
   double entered = 0;
+  // The entered value as the user typed it, in `unit`; empty where it was
+  // given as a number rather than typed.
+  std::string entered_text;
   bool integer = false;
   bool symmetric = false;
   bool log = false;

@@ -29,6 +29,7 @@ std::string complex_text(double re, double im);
 struct NumberAndUnit {
   double value = 0;
   std::string unit;
+  std::string text;  // the number as written (an ASCII minus for the Unicode one)
 };
 std::optional<NumberAndUnit> number_and_unit(std::string_view text);
 
