@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <limits>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -82,10 +83,12 @@ std::optional<AxisTickTexts> offset_tick_texts(const std::vector<double>& values
     const double unit = std::pow(10.0, place);
     for (const double offset : {std::floor(lo / unit) * unit, std::round((lo + hi) / 2 / unit) * unit}) {
       if (offset == 0 || !std::isfinite(offset) || std::max(hi - offset, offset - lo) > 10 * span) continue;
-      // A step a rounding away from zero (a tick accumulated by additions)
-      // is zero.
+      // A step a rounding away from zero (a tick accumulated by additions,
+      // a few units of the last place of values this large) is zero.
+      const double noise =
+          std::max(1e-6 * span, std::min(0.1 * span, 16 * std::numeric_limits<double>::epsilon() * std::fabs(offset)));
       std::vector<double> steps;
-      for (double v : values) steps.push_back(std::fabs(v - offset) < 1e-6 * span ? 0.0 : v - offset);
+      for (double v : values) steps.push_back(std::fabs(v - offset) < noise ? 0.0 : v - offset);
       // Every digit of the offset down to its unit's place, in the shorter
       // of the plain and the exponent form ("40", "1e+09").
       const int digits = static_cast<int>(std::floor(std::log10(std::fabs(offset)))) - place + 1;

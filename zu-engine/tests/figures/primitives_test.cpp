@@ -60,6 +60,7 @@ TEST(FigurePrimitives, AxisTickTextsTable) {
       {"an ordinary axis", {0.0, 0.5, 1.0, 1.5}, {"0", "0.5", "1", "1.5"}, ""},
       {"a thousandth apart stays", {1000.0, 1001.0, 1002.0}, {"1000", "1001", "1002"}, ""},
       {"tiny rates in the exponent form", {5.5562e-05, 5.5563e-05, 5.5564e-05}, {"5.5562", "5.5563", "5.5564"}, "×10^-5"},
+      {"levels half a millimetre apart near 8.64 Mm", {8639999.9985, 8639999.999, 8639999.999499999, 8639999.999999998}, {"-0.0015", "-0.001", "-0.0005", "0"}, "+8640000"},
   };
   for (const auto& r : rows) {
     const AxisTickTexts t = axis_tick_texts(r.values);

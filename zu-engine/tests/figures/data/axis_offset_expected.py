@@ -7,7 +7,8 @@ that needed more than 4 digits or run past 8 characters as multiples of
 8 characters (the room of the generic plots' y axis in their monospaced
 font) on an axis whose span is below a thousandth of its largest magnitude
 are written, when that is narrower, as steps from the roundest value near
-them (a step within a millionth of the span of it as 0): for p
+them (a step within a millionth of the span of it, or within 16 units of
+the last place of the value it is a step from, as 0): for p
 from floor(log10(largest)) down to ceil(log10(10 span)), the lowest tick cut
 to a multiple of 10^p, else the middle rounded to one, the first that is
 not 0 and leaves every step within ten spans; the title names it once as
@@ -56,7 +57,8 @@ def offset(values):
             plain = format(decimal.Decimal(repr(abs(c))).normalize(), "f")
             exponent = g(digits, abs(c))
             shown = exponent if len(exponent) < len(plain) else plain
-            steps = [0.0 if abs(v - c) < 1e-6 * span else v - c for v in values]
+            noise = max(1e-6 * span, min(0.1 * span, 16 * 2.0 ** -52 * abs(c)))
+            steps = [0.0 if abs(v - c) < noise else v - c for v in values]
             return tick_texts(steps), ("\u2212" if c < 0 else "+") + shown
     return None
 
@@ -73,6 +75,10 @@ def axis_tick_texts(values):
     return out
 
 
+ACCUMULATED = [8639999.9985]
+for _ in range(3):
+    ACCUMULATED.append(ACCUMULATED[-1] + 0.0005)
+
 CASES = [
     ("elevations near 1e9", [1e9 - 0.5, 1e9, 1e9 + 0.5, 1e9 + 1.0, 1e9 + 1.5, 1e9 + 2.0]),
     ("a head a few tenths of a micrometre apart", [40.00000025, 40.0000005, 40.00000075, 40.000001]),
@@ -82,6 +88,9 @@ CASES = [
     ("an ordinary axis", [0.0, 0.5, 1.0, 1.5]),
     ("a thousandth apart stays", [1000.0, 1001.0, 1002.0]),
     ("tiny rates in the exponent form", [5.5562e-05, 5.5563e-05, 5.5564e-05]),
+    # Half-millimetre steps added up from 8639999.9985 m: the last lands two
+    # units of the last place (3.7e-9 m) short of 8640000.
+    ("levels half a millimetre apart near 8.64 Mm", ACCUMULATED),
 ]
 
 for name, values in CASES:
