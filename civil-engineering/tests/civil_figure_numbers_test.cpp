@@ -293,7 +293,7 @@ TEST(CivilFigureNumbersCases, AWellFieldFarFromItsDatum) {
   const std::vector<double> parts = answer_numbers(page, "parts");
   bool listed = false;
   for (const JsonValue& f : page.figures) {
-    static const std::regex kEntries(R"(\(2 entries: ([^,]+), ([^)]+)\))");
+    static const std::regex kEntries(R"(\(2 entries: ([^,]+), ([^) ]+) m\))");
     const std::string caption = f.string_member("caption");
     std::smatch m;
     if (!std::regex_search(caption, m, kEntries)) continue;

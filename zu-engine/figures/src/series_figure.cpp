@@ -205,9 +205,11 @@ FigureDraft entries_mode(const AnswerFacts& facts, const std::vector<NumberList>
   const std::vector<std::string> first_texts =
       figure_numbers(std::span<const double>(first.data(), std::min(n, kCaptionValues)));
   for (std::size_t i = 0; i < first_texts.size(); ++i) values += (i ? ", " : "") + first_texts[i];
+  // The values with the unit the lists share, as every number a figure writes.
+  const std::string unit_text = unit.empty() || unit == "1" ? "" : " " + unit;
   std::string caption = "Every entry of " + names + " as computed for your inputs (" + std::to_string(n) +
                         " entries" + (lists.size() >= 2 ? ", " + lists.front()->entry->name + " first" : "") + ": " +
-                        values + (n > kCaptionValues ? ", ..." : "") + ").";
+                        values + (n > kCaptionValues ? ", ..." : "") + unit_text + ").";
   return FigureDraft{std::move(title), std::move(body), std::move(caption)};
 }
 

@@ -132,7 +132,7 @@ TEST(SeriesFigure, EntriesCaptionsAndLabels) {
   std::optional<FigureDraft> d = series_figure(facts_of({entry("v", "[1.5, 2, 3, 4, 5]", "m", "the values")}));
   ASSERT_TRUE(d);
   EXPECT_EQ(d->title, "The values, as computed");
-  EXPECT_EQ(d->caption, "Every entry of v as computed for your inputs (5 entries: 1.5, 2, 3, 4, 5).");
+  EXPECT_EQ(d->caption, "Every entry of v as computed for your inputs (5 entries: 1.5, 2, 3, 4, 5 m).");
   std::vector<std::string> labels;
   for (const SvgElement& e : with_class(body_elements(d->body), "text", "zup-t"))
     if (e.attr("y") == "298") labels.push_back(e.text);
@@ -141,7 +141,7 @@ TEST(SeriesFigure, EntriesCaptionsAndLabels) {
 
   d = series_figure(facts_of({entry("v", list_of(12, 1, 1))}));
   ASSERT_TRUE(d);
-  EXPECT_TRUE(d->caption.ends_with("(12 entries: 1, 2, 3, 4, 5, 6, 7, 8, ...).")) << d->caption;
+  EXPECT_TRUE(d->caption.ends_with("(12 entries: 1, 2, 3, 4, 5, 6, 7, 8, ... m).")) << d->caption;
 
   // 41 entries: a line over the entry numbers 1 to 41, no bars.
   d = series_figure(facts_of({entry("v", list_of(41, 0.5, 1))}));
@@ -181,7 +181,7 @@ TEST(SeriesFigure, RelatedListsDrawnTogether) {
   }
   const std::optional<FigureDraft> two =
       series_figure(facts_of({entry("flow_in", "[0.5, 1.5]"), entry("flow_out", "[0.25, 1.25]")}));
-  EXPECT_EQ(two->caption, "Every entry of flow_in, flow_out as computed for your inputs (2 entries, flow_in first: 0.5, 1.5).");
+  EXPECT_EQ(two->caption, "Every entry of flow_in, flow_out as computed for your inputs (2 entries, flow_in first: 0.5, 1.5 m).");
   EXPECT_NE(two->body.find(">Value (m)</text>"), std::string::npos);
 }
 
