@@ -171,6 +171,26 @@ TEST_F(SiteCases, SlipsRefusedByTheirSites) {
   }
 }
 
+// A sweep draws only what a site can have: the thick layer under 10 MPa
+// settles 4.33639 m at Cc = 0.45, and its mean void ratio reaches 0 at Cc
+// = 0.566035, so the sweep of Cc keeps 27 of its 41 samples, from 0.1125 to
+// 0.5512, and none beyond.
+TEST_F(SiteCases, SweepsLeaveOutWhatNoSiteHas) {
+  const Shown s = show("thick_clay_layer_settlement", {{"H", "10", "m"}, {"s_top", "40", "kPa"}, {"gsub", "8", "kN/m^3"},
+                                                      {"ds", "10", "MPa"}, {"Cc", "0.45", ""}, {"e0", "1.2", ""}});
+  ASSERT_TRUE(s.result.solved) << s.result.message;
+  bool swept = false;
+  for (const JsonValue& f : s.figures)
+    if (f.string_member("caption").starts_with("Settlement integrated over depth as Cc runs")) {
+      swept = true;
+      EXPECT_TRUE(f.string_member("caption").starts_with(
+          "Settlement integrated over depth as Cc runs from 0.1125 to 0.5512, every other input as you entered it (27 "
+          "solutions). Marked: your Cc = 0.45 gives S = 4.33639 m."))
+          << f.string_member("caption");
+    }
+  EXPECT_TRUE(swept);
+}
+
 // A stress below a strip load 1000 m off it, 0.01 m deep, is zero within
 // the rounding of its edge terms (1.3e-18 at 50 digits, -7.07e-17 in
 // doubles): SOLVED as 0 on the card and in the report, not refused.

@@ -144,3 +144,14 @@ dterm = lambda u: math.atan(u / 0.01) + u * 0.01 / (u * u + 0.01 * 0.01)
 in_doubles = (dterm(1000.0 + h) - dterm(1000.0 - h)) / math.pi
 print("strip load at x = 1000 m, z = 0.01 m: I = %s (doubles give %r)" % (mpmath.nstr(I, 6), in_doubles))
 assert 0 < I < 1e-15 and in_doubles < 0
+
+# The thick layer under 10 MPa: a sweep of Cc over its 41 samples from a
+# quarter of 0.45 to 1.75 times it keeps the samples whose mean final void
+# ratio stays above 0 (S grows with Cc in proportion).
+H, st, gsub, ds, e0 = 10, 40e3, 8e3, 10e6, 1.2
+per_Cc = 1 / (1 + e0) * mpmath.quad(lambda z: mpmath.log10((st + gsub * z + ds) / (st + gsub * z)), [0, H])
+Cc_max = e0 * H / (1 + e0) / per_Cc
+samples = [0.45 / 4 + k * (1.75 * 0.45 - 0.45 / 4) / 40 for k in range(41)]
+kept = [c for c in samples if c < Cc_max]
+print("thick layer under 10 MPa: S(0.45) = %s m, Cc at most %s: the sweep runs from %s to %s (%d samples)" % (
+    g(float(0.45 * per_Cc)), mpmath.nstr(Cc_max, 6), "%.4g" % kept[0], "%.4g" % kept[-1], len(kept)))
