@@ -20,6 +20,7 @@
 #include "compute/compute_bridge.h"
 #include "data/model_card.h"
 #include "support/drawn_glyphs.h"
+#include "support/svg_texts.h"
 #include "window/renderer.h"
 #include "zu/base/json.h"
 #include "zu/civil/model.h"
@@ -30,6 +31,7 @@ namespace zu::desktop {
 namespace {
 
 using testing::code_point;
+using testing::svg_texts;
 using testing::FigureGlyphs;
 using testing::WindowGlyphs;
 
@@ -45,37 +47,6 @@ void strings_of(const JsonValue& v, std::set<std::string>& out) {
 std::string listed(const std::vector<char32_t>& cs) {
   std::string out;
   for (const char32_t c : cs) out += (out.empty() ? "" : ", ") + code_point(c);
-  return out;
-}
-
-// The character data of an SVG document (its texts, title and
-// description), entities read.
-std::vector<std::string> svg_texts(const std::string& svg) {
-  std::vector<std::string> out;
-  for (std::size_t close = svg.find('>'); close != std::string::npos; close = svg.find('>', close + 1)) {
-    const std::size_t open = svg.find('<', close);
-    if (open == std::string::npos) break;
-    std::string raw = svg.substr(close + 1, open - close - 1);
-    if (raw.find_first_not_of(" \n\t") == std::string::npos) continue;
-    std::string text;
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-      if (raw[i] != '&') {
-        text += raw[i];
-        continue;
-      }
-      const std::size_t end = raw.find(';', i);
-      const std::string entity = raw.substr(i + 1, end - i - 1);
-      if (entity == "amp") text += '&';
-      else if (entity == "lt") text += '<';
-      else if (entity == "gt") text += '>';
-      else if (entity == "quot") text += '"';
-      else if (entity == "apos") text += '\'';
-      else if (entity.starts_with("#x")) append_utf8(text, static_cast<char32_t>(std::stoul(entity.substr(2), nullptr, 16)));
-      else if (entity.starts_with("#")) append_utf8(text, static_cast<char32_t>(std::stoul(entity.substr(1))));
-      i = end;
-    }
-    out.push_back(text);
-  }
   return out;
 }
 

@@ -15,6 +15,7 @@
 
 #include "automation/state_report.h"
 #include "compute/compute_bridge.h"
+#include "support/svg_texts.h"
 #include "support/window_frame_support.h"
 #include "zu/base/json.h"
 #include "zu/civil/model.h"
@@ -93,12 +94,7 @@ const JsonValue& member(const JsonValue& v, std::string_view key) {
 // Every text a figure shows: its caption, title and the SVG's character data.
 std::vector<std::string> figure_texts(const JsonValue& f) {
   std::vector<std::string> out = {f.string_member("caption"), f.string_member("title")};
-  const std::string svg = f.string_member("svg");
-  for (std::size_t close = svg.find('>'); close != std::string::npos; close = svg.find('>', close + 1)) {
-    const std::size_t open = svg.find('<', close);
-    if (open == std::string::npos) break;
-    if (open > close + 1) out.push_back(svg.substr(close + 1, open - close - 1));
-  }
+  for (std::string& t : testing::svg_texts(f.string_member("svg"))) out.push_back(std::move(t));
   return out;
 }
 

@@ -10,6 +10,7 @@
 
 #include "data/model_card.h"
 #include "support/site_physics.h"
+#include "support/svg_texts.h"
 #include "zu/base/num.h"
 #include "zu/base/text.h"
 #include "zu/civil/model.h"
@@ -161,29 +162,6 @@ std::vector<std::string> shown_numbers(const std::string& text) {
   return out;
 }
 
-// The character data of an SVG document, entities read.
-std::vector<std::string> svg_texts(const std::string& svg) {
-  std::vector<std::string> out;
-  for (std::size_t close = svg.find('>'); close != std::string::npos; close = svg.find('>', close + 1)) {
-    const std::size_t open = svg.find('<', close);
-    if (open == std::string::npos) break;
-    const std::string raw = svg.substr(close + 1, open - close - 1);
-    if (raw.find_first_not_of(" \n\t") == std::string::npos) continue;
-    std::string text;
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-      if (raw[i] != '&') {
-        text += raw[i];
-        continue;
-      }
-      const std::size_t end = raw.find(';', i);
-      const std::string entity = raw.substr(i + 1, end - i - 1);
-      text += entity == "amp" ? "&" : entity == "lt" ? "<" : entity == "gt" ? ">" : entity == "quot" ? "\"" : "'";
-      i = end;
-    }
-    out.push_back(text);
-  }
-  return out;
-}
 
 
 // The input a number at `at` is stated of: the symbol before "<symbol> =

@@ -167,7 +167,8 @@ class Resolution {
     // "3.0 m") is written as typed.
     if (!name.empty() && !m.typed)
       for (const Kept& k : kept_)
-        if (k.typed && !k.by_rule && k.name == name && same_value(k.value, m.value)) return k.written;
+        if (k.typed && !k.by_rule && k.name == name && same_value(k.value, m.value) && stands_as_typed(k.written))
+          return k.written;
     if (m.kept)
       for (const Kept& k : kept_)
         if (k.value == m.value && k.text == shown && !k.by_rule) return k.typed ? k.written : unsigned_zero(k.written);
@@ -366,6 +367,21 @@ std::string kept_figure_number(double value, std::string_view text) {
 std::string typed_figure_number(double value, std::string_view text) {
   if (t_open == 0 || text.empty()) return std::string(text);
   return marked(kLeadTyped, value, text);
+}
+
+bool stands_as_typed(std::string_view text) {
+  std::size_t i = text.starts_with('-') ? 1 : 0;
+  bool digit = false, point = false;
+  for (; i < text.size(); ++i) {
+    if (text[i] >= '0' && text[i] <= '9') {
+      digit = true;
+    } else if (text[i] == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  return digit;
 }
 
 bool is_number_mark(char32_t c) { return (c >= kPayload && c <= kPayload + 0xFFFF) || (c >= kLeadFree && c <= kEnd); }

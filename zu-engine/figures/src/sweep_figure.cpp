@@ -202,7 +202,7 @@ std::vector<double> given_numbers(const AnswerFacts& facts) {
 std::string entered_value(const SweepVariable& var, double k, const AnswerFacts& facts) {
   const double x = var.entered;
   const std::string unit = k != 1 ? " k" + var.unit : unit_part(var.unit);
-  if (k == 1 && !var.entered_text.empty()) return typed_figure_number(x, var.entered_text) + unit;
+  if (k == 1 && stands_as_typed(var.entered_text)) return typed_figure_number(x, var.entered_text) + unit;
   std::vector<double> others = given_numbers(facts);
   for (double& o : others) o /= k;
   return kept_figure_number(x / k, distinct_sig(x / k, others)) + unit;

@@ -92,6 +92,69 @@ TEST(FigureNumbers, ATypedValueHasOneText) {
   }
 }
 
+// A number typed as typed only where its value is itself written: the
+// echo, and a statement of its input ("b = 3.0" of b typed "3.0", in the
+// plain form only); a tick, another quantity of the same size and a
+// marker's own digits keep their own text, a number of a typed value
+// elsewhere shows no fewer digits than typed, two texts that read as one
+// number are no two values, and a zero of either sign reads 0. Expected
+// texts by the rule, worked by hand.
+TEST(FigureNumbers, ATypedNumberOnlyWhereItStands) {
+  struct Piece {
+    char kind;  // 'L' literal, 'T' typed, 'K' kept, 'F' free
+    double value;
+    std::string text;  // the literal, or the typed or kept text
+  };
+  const struct {
+    const char* name;
+    std::vector<Piece> pieces;
+    const char* want;
+  } rows[] = {
+      {"a typed form at its statement, not at a tick or another quantity",
+       {{'L', 0, "Your inputs: b = "}, {'T', 3, "3.0"}, {'L', 0, " m. Marked: b = "}, {'F', 3, ""}, {'L', 0, " m, Q = "},
+        {'F', 3, ""}, {'L', 0, " m^3/s; ticks "}, {'K', 3, "3"}, {'L', 0, ", "}, {'K', 4, "4"}},
+       "Your inputs: b = 3.0 m. Marked: b = 3.0 m, Q = 3 m^3/s; ticks 3, 4"},
+      {"an item of a typed list stated by its index",
+       {{'L', 0, "D = "}, {'T', 300, "300.0"}, {'L', 0, ", "}, {'T', 400, "400"}, {'L', 0, "; D[1] = "}, {'F', 300, ""},
+        {'L', 0, " mm, Q = "}, {'F', 300, ""}, {'L', 0, " L/s"}},
+       "D = 300.0, 400; D[1] = 300.0 mm, Q = 300 L/s"},
+      {"an exponent form stands in the echo only", {{'L', 0, "z = "}, {'T', 1.5, "15e-1"}, {'L', 0, "; z = "}, {'F', 1.5, ""}},
+       "z = 15e-1; z = 1.5"},
+      {"the digits typed, not their form, elsewhere",
+       {{'L', 0, "z = "}, {'T', 7.99999, "7.999990"}, {'L', 0, "; at "}, {'F', 7.99999, ""}, {'L', 0, " m; your z = "},
+        {'F', 7.99999, ""}},
+       "z = 7.999990; at 7.99999 m; your z = 7.999990"},
+      {"a marker's digits that misread the typed value",
+       {{'L', 0, "z = "}, {'T', 7.99999, "7.99999"}, {'L', 0, "; marker "}, {'K', 7.99999, "8"}, {'L', 0, "; tick "}, {'K', 8, "8"}},
+       "z = 7.99999; marker 7.99999; tick 8"},
+      {"3 beside a typed 3.0 reads alike", {{'L', 0, "b = "}, {'T', 3, "3.0"}, {'L', 0, "; other "}, {'F', 3.0000001, ""}},
+       "b = 3.0; other 3.0000001"},
+      {"a zero of either sign", {{'F', -0.0, ""}, {'L', 0, ", "}, {'K', -0.0, "-0"}, {'L', 0, ", beta = "}, {'T', -0.0, "-0.0"}},
+       "0, 0, beta = -0.0"},
+  };
+  for (const auto& r : rows) {
+    std::string caption;
+    {
+      const NumberMarks marks;
+      for (const Piece& p : r.pieces)
+        caption += p.kind == 'L'   ? p.text
+                   : p.kind == 'T' ? typed_figure_number(p.value, p.text)
+                   : p.kind == 'K' ? kept_figure_number(p.value, p.text)
+                                   : figure_number(p.value);
+    }
+    std::string title, body;
+    std::string* const texts[] = {&title, &caption, &body};
+    (void)write_figure_numbers(texts);
+    EXPECT_EQ(caption, r.want) << r.name;
+  }
+  EXPECT_TRUE(stands_as_typed("3.0"));
+  EXPECT_TRUE(stands_as_typed("-7.99999"));
+  EXPECT_FALSE(stands_as_typed("15e-1"));
+  EXPECT_FALSE(stands_as_typed("3/2"));
+  EXPECT_FALSE(stands_as_typed(""));
+  EXPECT_FALSE(stands_as_typed("."));
+}
+
 // Outside a figure's build a number is format_sig's, a list's items told
 // apart among themselves, a kept text itself: nothing marked.
 TEST(FigureNumbers, OutsideAFigureNothingIsMarked) {

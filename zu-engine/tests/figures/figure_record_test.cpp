@@ -71,6 +71,15 @@ TEST(FigureRecord, InputsCaption) {
   std::string* const texts[] = {&title, &caption, &body};
   (void)write_figure_numbers(texts);
   EXPECT_EQ(caption, " Your inputs: x = 8 m, Q = 2e+04 m^3/s, r = 0.25, b = 45, 45.0000045 cm. your b = 45.0000045");
+  // A unit's numbers are the unit's: "m^3/s" beside a b typed "3.0", and a
+  // tick of 3 keeps its own text.
+  const std::vector<GivenInput> typed = {{"Q", EngineValue::text("20 m^3/s")}, {"b", EngineValue::text("3.0 m")}};
+  {
+    const NumberMarks marks;
+    caption = inputs_caption(typed) + " ticks " + kept_figure_number(3, "3") + ", " + kept_figure_number(4, "4");
+  }
+  (void)write_figure_numbers(texts);
+  EXPECT_EQ(caption, " Your inputs: Q = 20 m^3/s, b = 3.0 m. ticks 3, 4");
 }
 
 TEST(FigureRecord, ReadingTheAnswer) {

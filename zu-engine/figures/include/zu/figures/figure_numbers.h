@@ -59,6 +59,12 @@ std::string kept_figure_number(double value, std::string_view text);
 // "your z = ..." never reads otherwise than the z typed.
 std::string typed_figure_number(double value, std::string_view text);
 
+// Whether a typed text stands where its value is stated ("y2 = 3.0 m", the
+// sweep's marked point) as the user typed it: a plain decimal ("3.0",
+// "7.99999", "-2"); a text in the exponent form ("15e-1") is written as the
+// figure's rule writes the number it reads as.
+bool stands_as_typed(std::string_view text);
+
 // A code point of a mark: it has no width and is no character of the text.
 bool is_number_mark(char32_t c);
 
