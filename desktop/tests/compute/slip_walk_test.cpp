@@ -102,15 +102,17 @@ TEST(SlipWalk, NoSlipIsSolvedBeyondItsSiteAndNoSiteIsRefused) {
   // thousandth and every sixth under the sanitizers).
 #if defined(ZU_SANITIZED_BUILD)
   constexpr std::uint64_t kOneIn = 1000, kDocumentedOneIn = 6;
+  constexpr std::size_t kLeastSolved = 20;
 #else
   constexpr std::uint64_t kOneIn = 200, kDocumentedOneIn = 1;
+  constexpr std::size_t kLeastSolved = 50;
 #endif
   std::mt19937_64 pick(173);
   PageWalk walk;
   for (const SlipPage& p : requests)
     if (all || pick() % (p.documented ? kDocumentedOneIn : kOneIn) == 0) walk.page(p.request);
   EXPECT_GE(requests.size(), 20000u);
-  EXPECT_GE(walk.counts.solved, all ? 10000u : 50u);
+  EXPECT_GE(walk.counts.solved, all ? 10000u : kLeastSolved);
   EXPECT_EQ(walk.counts.false_refusals, 0u);
   for (const std::string& f : walk.faults) ADD_FAILURE() << f;
   std::printf("slip walk: %s\n", testing::walk_summary(walk.counts, requests.size(), walk.faults.size()).c_str());
