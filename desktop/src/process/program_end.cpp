@@ -29,9 +29,10 @@ namespace {
 constexpr int kBlockSlots = 64;
 // The end's pauses, while groups end and makings finish.
 constexpr long kPauseNanoseconds = 10'000'000;
-// How long the end waits for another thread's making: one system call and
-// its record, however busy the machine.
-constexpr int kMakingWaitSteps = 3000;
+// How long the end waits, at most, for what is under way: another thread's
+// making (one system call and its record), a killed group's going. A bound
+// for a hung file system, never a pace: each wait ends as soon as it can.
+constexpr int kUnderWaySteps = 3000;
 
 enum SlotState : int { kFree = 0, kFilling = 1, kHeld = 2 };
 
@@ -142,7 +143,7 @@ bool leader_has_ended(pid_t leader) {
 // the end waits for it, within a bound.
 void wait_for_makings() {
   const int own = t_making > 0 ? 1 : 0;
-  for (int step = 0; step < kMakingWaitSteps && g_making.load() - own > 0; ++step) pause_briefly();
+  for (int step = 0; step < kUnderWaySteps && g_making.load() - own > 0; ++step) pause_briefly();
 }
 
 // SIGTERM to every remembered group, so that a child's own clean-up runs (a
@@ -166,9 +167,11 @@ void end_groups() {
         const pid_t leader = slot.ending.load();
         if (leader <= 0) continue;
         if (leader_has_ended(leader) || waited >= slot.grace_steps.load()) {
-          // What is left of the group goes; the group's end on the record.
+          // What is left of the group goes, and is gone before what it
+          // made is removed; the group's end on the record.
           if (slot.ending.exchange(0) == leader) {
             (void)::kill(-leader, SIGKILL);
+            wait_until_group_is_gone(leader);
             write_group_record('-', leader);
           }
           continue;
@@ -270,6 +273,16 @@ void forget_group(pid_t leader) {
         return;
       }
     }
+  }
+}
+
+void wait_until_group_is_gone(pid_t group) {
+  if (group <= 1) return;
+  for (int step = 0; step < kUnderWaySteps; ++step) {
+    int status = 0;
+    (void)::waitpid(group, &status, WNOHANG);
+    if (::kill(-group, 0) != 0 && errno == ESRCH) return;
+    pause_briefly();
   }
 }
 

@@ -83,6 +83,12 @@ inline constexpr std::chrono::milliseconds kGroupGrace{5000};
 void remember_group(pid_t leader, std::chrono::milliseconds grace = kGroupGrace);
 void forget_group(pid_t leader);
 
+// Waits, within a bound, until no process of the group is left (its leader
+// reaped when it is this process's child): a process killed takes a moment
+// to go, and one caught inside a system call (making a file) finishes it
+// first. Safe in a signal handler.
+void wait_until_group_is_gone(pid_t group);
+
 // The record of a run this one started (run_records.h): what it names goes
 // once the groups are ended. The descriptor stays open until it is forgotten.
 int remember_run_records(int fd);

@@ -577,6 +577,9 @@ void Child::end_group_gracefully(std::chrono::milliseconds grace) {
   }
   kill_all();
   (void)wait();
+  // What the group made is its runner's to clean up next (a lesson's
+  // record): nothing of it may still be making a file then.
+  if (own_group_) wait_until_group_is_gone(pid_);
 }
 
 Expected<ExitStatus, RunError> Child::wait(std::chrono::milliseconds limit, std::chrono::milliseconds grace) {

@@ -146,6 +146,9 @@ void end_what_a_record_names(int fd) {
     else (void)::unlink(path);
   }
   ::munmap(mapped, size);
+  // Done with: read again (at the program's end), it names nothing, and no
+  // group whose id has since gone to another process is ended.
+  (void)::ftruncate(fd, 0);
 }
 
 // [SECTION] The course's side

@@ -205,7 +205,9 @@ TEST(CourseSignalsStandIn, DISABLED_LessonRun) {
          process::ReadOutcome::Kind::Data) {
   }
   if (std::string_view(std::getenv("ZU_STAND_IN_TERM")) == "ignore") ::signal(SIGTERM, SIG_IGN);
-  write_text(fs::path(folder) / "ready", std::to_string(::getpid()));
+  // Whole when it appears: written aside, then named.
+  write_text(fs::path(folder) / "ready.part", std::to_string(::getpid()));
+  fs::rename(fs::path(folder) / "ready.part", fs::path(folder) / "ready");
   for (;;) ::pause();
 }
 
