@@ -184,8 +184,17 @@ fs::path named_folder(const std::string& folder) {
 struct CourseOutcome {
   std::vector<JsonValue> summaries;
   bool failed = false;
+  // The first failed lesson's error, naming the lesson: the closing line's.
+  std::optional<std::string> failure;
   bool output_lost = false;  // a line did not reach the output stream
 };
+
+// A lesson's error as the closing line says it: naming its lesson.
+std::string failure_of_lesson(const std::string& name, const std::string& message) {
+  const std::string named = "lesson " + name;
+  if (message.starts_with(named + ":") || message.starts_with(named + " ")) return message;
+  return named + ": " + message;
+}
 
 // What every lesson of one course run shares.
 struct CourseRun {
@@ -236,6 +245,7 @@ CourseOutcome run_lessons(const CourseRun& run) {
       outcome.summaries.push_back(std::move(result.value()));
     } else {
       outcome.failed = true;
+      if (!outcome.failure) outcome.failure = failure_of_lesson(name, result.message());
       line.set("ok", JsonValue::boolean(false));
       line.set("error", JsonValue::string(result.message()));
     }
@@ -309,7 +319,10 @@ int finish_course(const JsonValue& course, const process::FolderHandle& out, Cou
     summary_error = process::write_error_text(summary_path, written.error());
     (void)process::write_error_output(streams.err, *summary_error + "\n");
   }
-  std::optional<std::string> error = summary_error;
+  // Every closing line that is not ok says why: the first lesson that
+  // failed, else what failed after the lessons.
+  std::optional<std::string> error = outcome.failure;
+  if (!error) error = summary_error;
   if (!error && !not_whole.empty()) error = not_whole.front();
   if (!error) error = unsaid();
 
@@ -317,10 +330,10 @@ int finish_course(const JsonValue& course, const process::FolderHandle& out, Cou
   closing.set("done", JsonValue::boolean(true));
   closing.set("lessons", JsonValue::number(std::to_string(succeeded)));
   closing.set("total_seconds", total);
-  closing.set("ok", JsonValue::boolean(!outcome.failed && !error));
+  closing.set("ok", JsonValue::boolean(!error));
   if (error) closing.set("error", JsonValue::string(*error));
   if (!outcome.output_lost && !print_line(streams, closing)) outcome.output_lost = true;
-  return outcome.failed || error || outcome.output_lost ? 1 : 0;
+  return error || outcome.output_lost ? 1 : 0;
 }
 
 } // namespace

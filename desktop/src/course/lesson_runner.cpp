@@ -21,15 +21,19 @@ extern char** environ;
 
 #include "action/action.h"
 #include "action/steps.h"
+#include "course/lesson_folders.h"
+#include "course/lesson_lines.h"
 #include "course/lesson_outputs.h"
 #include "course/names.h"
 #include "narrate/narration_settings.h"
 #include "process/os_text.h"
 #include "process/program_run.h"
+#include "process/read_file.h"
 #include "process/run_inputs.h"
 #include "process/run_outputs.h"
 #include "process/run_holds.h"
 #include "process/run_program.h"
+#include "process/run_records.h"
 #include "process/replacement_set.h"
 #include "process/write_file.h"
 #include "record/speak.h"
@@ -51,11 +55,6 @@ constexpr std::size_t kScriptReadBytes = JsonReadOptions{}.max_bytes + 1;
 // A reply line is a small JSON object; one longer than this is no reply, and
 // reading stops there rather than holding an endless line in memory.
 constexpr std::size_t kMaxLineBytes = std::size_t{16} << 20;
-
-// A lesson that is ended (at its limit, or when the lesson fails before its
-// run is over) gets SIGTERM and this long to close its display and remove
-// its temporaries, then SIGKILL.
-constexpr std::chrono::milliseconds kLessonGrace{5000};
 
 constexpr std::string_view kLayoutKeys[] = {"size", "theme", "renderer", "scale"};
 
@@ -89,27 +88,6 @@ Expected<fs::path, std::string> lesson_program(const LessonTools& tools) {
   return self;
 }
 
-// What the child's lines said: the last recording reply and the first
-// failed step.
-struct LineWatch {
-  std::optional<JsonValue> recording;
-  std::optional<std::string> failure;
-
-  void take(std::string_view line) {
-    JsonRead read = json_parse(line);
-    if (!read.ok()) return;
-    const JsonValue& reply = read.value();
-    if (const JsonValue* recording_reply = reply.find("recording");
-        recording_reply != nullptr && recording_reply->find("frames") != nullptr)
-      recording = *recording_reply;
-    const JsonValue* ok = reply.find("ok");
-    if (failure || ok == nullptr || !ok->is_bool() || ok->as_bool()) return;
-    const JsonValue* step = reply.find("step");
-    failure = fmt::format("step {}: {} ({})", step != nullptr ? json_write(*step) : "null",
-                          reply.string_member("action"), reply.string_member("error"));
-  }
-};
-
 // The folder a lesson's child records into, inside the lesson folder: the
 // new video and its side files replace the earlier ones only once the whole
 // lesson succeeded. Made exclusively under a hidden name with this process's
@@ -140,10 +118,13 @@ TextResult<PreparedLesson> prepare_lesson(const JsonValue& course, const JsonVal
   fs::path script_folder;
   if (const JsonValue* file = lesson.find("script"); file != nullptr && file->is_string()) {
     const fs::path path = resolve_course_path(course_folder, file->as_string());
-    Expected<std::string, int> text = process::read_input_file(path, kScriptReadBytes);
+    // A regular file only: /dev/stdin (the course's own input), a FIFO or a
+    // device would hold the course until someone wrote to it.
+    process::note_input_file(path);
+    Expected<std::string, process::ReadFailure> text = process::read_regular_file(path, kScriptReadBytes);
     if (!text.ok())
       return error_text(fmt::format("lesson {}: could not read {}: {}", slug, path_text(path),
-                                    process::os_error_text(text.error())));
+                                    process::read_failure_reason(text.error())));
     JsonRead parsed = json_parse(text.value());
     if (!parsed.ok())
       return error_text(fmt::format("lesson {}: {}: {}", slug, path_text(path), json_error_text(parsed.error())));
@@ -195,14 +176,6 @@ std::string lesson_folder_output(std::string_view slug) { return fmt::format("th
 
 namespace {
 
-// `path` by its words inside `folder` (both absolute): the part below it,
-// or nothing when it is the folder itself or outside.
-std::optional<fs::path> part_inside(const fs::path& path, const fs::path& folder) {
-  const fs::path inside = path.lexically_normal().lexically_relative(folder.lexically_normal());
-  if (inside.empty() || inside == "." || *inside.begin() == "..") return std::nullopt;
-  return inside;
-}
-
 // The file a step writes, when it names one.
 std::optional<std::pair<std::string, std::string_view>> step_file(const action::Action& action) {
   if (const auto* shot = std::get_if<action::Screenshot>(&action)) return std::pair{shot->file, "could not save "sv};
@@ -250,62 +223,6 @@ std::string lesson_file_output(const LessonFile& file, std::string_view slug) {
 
 namespace {
 
-// The lesson's own folder, made when missing (and then removed again when
-// the lesson fails with nothing in it), and held open: its files are
-// written, and earlier ones removed, in it, never through a link, where
-// they would land in (and be removed from) another folder, perhaps another
-// project's; a folder moved away and replaced since changes nothing.
-class LessonFolder {
- public:
-  static TextResult<LessonFolder> make(const process::FolderHandle& out, const std::string& slug) {
-    LessonFolder made;
-    const fs::path path = out / slug;
-    // A name its files cannot take is found before the folder is made.
-    for (const LessonFile& file : kLessonFiles) {
-      if (std::optional<std::string> refused = process::name_not_writable(path / (slug + std::string(file.ending))))
-        return error_text(*refused);
-    }
-    const auto cannot_make = [&](std::string_view why) {
-      return error_text(fmt::format("could not make {}: {}", path_text(path), why));
-    };
-    if (std::optional<process::WriteFailure> unfit = process::WriteFailure::of_folder(out))
-      return cannot_make(process::write_failure_reason(*unfit));
-    Expected<process::FolderHandle, int> handle = out.make_in(slug, 0777, &made.made_);
-    if (!handle.ok()) {
-      // A link or a file at the name is told for what it is.
-      if (std::optional<std::string> unfit = process::folder_not_own_in(out, slug)) return cannot_make(*unfit);
-      return cannot_make(process::os_error_text(handle.error()));
-    }
-    made.out_ = out.copy();
-    made.slug_ = slug;
-    made.handle_ = std::move(handle).value();
-    if (std::optional<std::string> unfit = process::folder_not_safe(made.handle_)) return cannot_make(*unfit);
-    return made;
-  }
-  LessonFolder(LessonFolder&& other) noexcept
-      : out_(std::move(other.out_)),
-        handle_(std::move(other.handle_)),
-        slug_(std::move(other.slug_)),
-        made_(std::exchange(other.made_, false)),
-        kept_(other.kept_) {}
-  LessonFolder& operator=(LessonFolder&&) = delete;
-  // A folder this lesson made and left empty goes: a failed lesson leaves no
-  // trace of its own.
-  ~LessonFolder() {
-    if (made_ && !kept_) (void)::unlinkat(out_.fd(), slug_.c_str(), AT_REMOVEDIR);
-  }
-  const process::FolderHandle& handle() const { return handle_; }
-  const fs::path& path() const { return handle_.path(); }
-  void keep() { kept_ = true; }
-
- private:
-  LessonFolder() = default;
-  process::FolderHandle out_, handle_;
-  std::string slug_;
-  bool made_ = false;
-  bool kept_ = false;
-};
-
 TextResult<Ok> write_lesson_script(const process::FolderHandle& folder, const std::string& slug,
                                    const JsonValue& script) {
   const std::string name = slug + ".script.json";
@@ -343,22 +260,24 @@ std::vector<process::OutputClaim> outputs_for_the_lesson(const std::string& slug
 // through the course's descriptors.
 std::vector<std::string> lesson_environment(const std::vector<process::OutputClaim>& outputs,
                                             const std::string& handed_holds, const fs::path& recording,
-                                            const std::optional<fs::path>& cache) {
+                                            const std::optional<fs::path>& cache, const process::RunRecords& records) {
   const std::string outputs_prefix = std::string(process::kRunOutputsVariable) + "=";
   const std::string holds_prefix = std::string(process::kRunHoldsVariable) + "=";
   const std::string recording_prefix = std::string(process::kLessonRecordingVariable) + "=";
   const std::string cache_prefix = std::string(narrate::kHandedCacheVariable) + "=";
+  const std::string records_prefix = std::string(process::kRunRecordsVariable) + "=";
   std::vector<std::string> environment;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string_view text = *entry;
     if (!text.starts_with(outputs_prefix) && !text.starts_with(holds_prefix) && !text.starts_with(cache_prefix) &&
-        !text.starts_with(recording_prefix))
+        !text.starts_with(recording_prefix) && !text.starts_with(records_prefix))
       environment.emplace_back(text);
   }
   environment.push_back(process::handed_outputs_entry(outputs));
   if (!handed_holds.empty()) environment.push_back(holds_prefix + handed_holds);
   environment.push_back(process::lesson_recording_entry(recording));
   if (cache) environment.push_back(cache_prefix + cache->native());
+  if (const std::string entry = records.entry(); !entry.empty()) environment.push_back(entry);
   return environment;
 }
 
@@ -424,7 +343,8 @@ class FolderNames {
 // the lines of its standard error name them as the user knows them.
 TextResult<process::Child> start_lesson_child(const fs::path& program, const fs::path& script_path,
                                               const fs::path& folder, bool headless,
-                                              std::vector<std::string> environment, const FolderNames& given) {
+                                              std::vector<std::string> environment, const FolderNames& given,
+                                              std::chrono::milliseconds grace) {
   process::SpawnOptions spawn;
   spawn.argv = {program.string(), "--script", script_path.string(), "--out", folder.string()};
   if (headless) spawn.argv.emplace_back("--headless");
@@ -436,6 +356,7 @@ TextResult<process::Child> start_lesson_child(const fs::path& program, const fs:
   spawn.err = process::SpawnOptions::Output::Echo;
   spawn.echo_line = [&given](std::string_view line) { return given.run_words(std::string(line), false); };
   spawn.group = process::SpawnOptions::Group::Own;
+  spawn.grace = grace;
   auto spawned = process::Child::spawn(spawn);
   if (!spawned.ok()) return error_text("could not run the lesson's script: " + spawned.error().system_text);
   return std::move(spawned).value();
@@ -443,7 +364,7 @@ TextResult<process::Child> start_lesson_child(const fs::path& program, const fs:
 
 // What reading the child's lines found.
 struct StreamedLines {
-  LineWatch watch;
+  LessonLines watch{0};
   bool timed_out = false;
   // A line the log could not take ends the reading: a log with a line
   // missing or cut would pass for the run's whole record.
@@ -455,8 +376,9 @@ struct StreamedLines {
 // The paths the child was given are logged (and watched) as the user knows
 // them.
 StreamedLines stream_into_log(process::Child& child, process::Replacement& log, const FolderNames& given,
-                              process::Clock::time_point deadline) {
+                              process::Clock::time_point deadline, std::size_t listed) {
   StreamedLines streamed;
+  streamed.watch = LessonLines(listed);
   std::string pending;
   std::size_t scanned = 0;  // no "\n" before this offset of `pending`
   // false: reading stops here.
@@ -496,27 +418,28 @@ StreamedLines stream_into_log(process::Child& child, process::Replacement& log, 
 
 // A lesson that fails before its child is waited for takes the child with
 // it: a zero limit ends its process group, SIGTERM first, and reaps it.
-void abandon(process::Child& child) {
+void abandon(process::Child& child, std::chrono::milliseconds grace) {
   child.close_output();
-  (void)child.wait(std::chrono::milliseconds{0}, kLessonGrace);
+  (void)child.wait(std::chrono::milliseconds{0}, grace);
 }
 
 // The child's lines into the log, which replaces the earlier log once the
 // output has ended. A log that cannot take them all fails the lesson: the
 // earlier log stays, and the child, which may still be writing, goes.
 TextResult<StreamedLines> log_the_run(process::Child& child, process::Replacement& log, const FolderNames& given,
-                                      process::Clock::time_point deadline) {
-  StreamedLines streamed = stream_into_log(child, log, given, deadline);
+                                      process::Clock::time_point deadline, std::chrono::milliseconds grace,
+                                      std::size_t listed) {
+  StreamedLines streamed = stream_into_log(child, log, given, deadline, listed);
   if (streamed.log_failure) {
     log.discard();
-    abandon(child);
+    abandon(child, grace);
     return error_text(process::write_error_text(log.target(), *streamed.log_failure));
   }
   const fs::path log_path = log.target();
   const Expected<Ok, process::WriteFailure> logged = log.commit();
   child.close_output();
   if (!logged.ok()) {
-    (void)child.wait(std::chrono::milliseconds{0}, kLessonGrace);
+    (void)child.wait(std::chrono::milliseconds{0}, grace);
     return error_text(process::write_error_text(log_path, logged.error()));
   }
   return streamed;
@@ -561,7 +484,7 @@ struct JudgedRun {
   const std::string& log_name;
   process::Clock::time_point started;
   process::Clock::time_point deadline;
-  std::chrono::milliseconds limit;
+  std::chrono::milliseconds limit, grace;
   // Why the run ended, in its words (run_reason).
   std::optional<std::string> reason;
 };
@@ -576,105 +499,25 @@ TextResult<double> judge_the_run(process::Child& child, const StreamedLines& str
                        log_text());
   };
   if (streamed.timed_out) {
-    (void)child.wait(std::chrono::milliseconds{0}, kLessonGrace);
+    (void)child.wait(std::chrono::milliseconds{0}, run.grace);
     return error_text(limit_message());
   }
   const auto left = std::chrono::ceil<std::chrono::milliseconds>(run.deadline - process::Clock::now());
-  auto status = child.wait(std::max(left, std::chrono::milliseconds{0}), kLessonGrace);
+  auto status = child.wait(std::max(left, std::chrono::milliseconds{0}), run.grace);
   const double run_seconds = std::chrono::duration<double>(process::Clock::now() - run.started).count();
   if (!status.ok()) {
     if (status.error().kind == process::RunError::Kind::TimedOut) return error_text(limit_message());
     return error_text("the lesson's script: " + status.error().system_text);
   }
-  const LineWatch& watch = streamed.watch;
-  if (watch.failure) return error_text(fmt::format("lesson {}: {}; the log is {}", run.slug, *watch.failure, log_text()));
-  if (!status.value().success() || !watch.recording)
+  const LessonLines& watch = streamed.watch;
+  if (watch.failure())
+    return error_text(fmt::format("lesson {}: {}; the log is {}", run.slug, *watch.failure(), log_text()));
+  if (!status.value().success() || !watch.recording())
     return error_text(fmt::format("lesson {}: the script did not finish ({}){}; the log is {}", run.slug,
                                   process::describe(status.value()), run.reason ? ": " + *run.reason : "",
                                   log_text()));
   return run_seconds;
 }
-
-// The clip cache of a lesson's run, held open by the course from before
-// the run starts: the run speaks into the folder that was checked, through
-// its descriptor, whatever is put at its name meanwhile. It lies in the
-// output folder (lesson_refusal refuses any other) and is made there
-// through the folder held open, folder by folder, never through a link.
-// What this lesson made and left empty goes again.
-class LessonCache {
- public:
-  static TextResult<std::optional<LessonCache>> open(const PreparedLesson& prepared, const process::FolderHandle& out,
-                                                     const fs::path& out_named) {
-    const JsonValue* narration = prepared.script.find("narration");
-    const JsonValue* named = narration != nullptr ? narration->find("cache") : nullptr;
-    if (named == nullptr || !named->is_string()) return std::optional<LessonCache>();
-    const fs::path path(named->as_string());
-    LessonCache cache;
-    const auto cannot_make = [&](std::string_view why) {
-      return error_text(fmt::format("could not make {}: {}", path_text(path), why));
-    };
-    const std::optional<fs::path> inside = part_inside(path, out_named);
-    if (!inside) return cannot_make(process::outside_folder_words(out_named));
-    if (std::optional<process::WriteFailure> unfit = process::WriteFailure::of_folder(out))
-      return cannot_make(process::write_failure_reason(*unfit));
-    cache.parent_ = out.copy();
-    std::vector<std::string> parts;
-    for (const fs::path& part : *inside) parts.push_back(part.native());
-    cache.name_ = parts.back();
-    parts.pop_back();
-    for (const std::string& part : parts) {
-      bool made = false;
-      Expected<process::FolderHandle, int> next = cache.parent_.make_in(part, 0777, &made);
-      if (!next.ok()) {
-        if (std::optional<std::string> unfit = process::folder_not_own_in(cache.parent_, part)) return cannot_make(*unfit);
-        return cannot_make(process::os_error_text(next.error()));
-      }
-      if (made) cache.made_above_.emplace_back(cache.parent_.copy(), part);
-      if (std::optional<std::string> unfit = process::folder_not_safe(next.value())) return cannot_make(*unfit);
-      cache.parent_ = std::move(next).value();
-    }
-    Expected<process::FolderHandle, int> handle = cache.parent_.make_in(cache.name_, 0777, &cache.made_);
-    if (!handle.ok()) {
-      if (std::optional<std::string> unfit = process::folder_not_own_in(cache.parent_, cache.name_))
-        return cannot_make(*unfit);
-      return cannot_make(process::os_error_text(handle.error()));
-    }
-    cache.handle_ = std::move(handle).value();
-    // Clips are read from it and spoken: a folder another user owns or can
-    // write to could hand the run any clip.
-    if (std::optional<std::string> unfit = process::folder_not_safe(cache.handle_)) return cannot_make(*unfit);
-    // Held with the other runs that speak into it, for as long as the
-    // lesson runs (the course holds it already when it was there first).
-    Expected<process::RunHold, std::string> hold =
-        process::RunHold::take_in(cache.parent_, cache.name_, process::RunHold::Share::WithOthers);
-    if (!hold.ok()) return error_text(hold.error());
-    cache.hold_ = std::move(hold).value();
-    return std::optional<LessonCache>(std::move(cache));
-  }
-  LessonCache(LessonCache&&) noexcept = default;
-  LessonCache& operator=(LessonCache&&) noexcept = default;
-  ~LessonCache() {
-    hold_ = process::RunHold();
-    if (!made_ || !handle_.is_open()) return;
-    // Empty, and no other run speaks into it: a lesson that spoke nothing
-    // leaves no trace, nor the folders made for it.
-    if (process::held_by_another_run(parent_, name_)) return;
-    if (::unlinkat(parent_.fd(), name_.c_str(), AT_REMOVEDIR) != 0) return;
-    for (auto it = made_above_.rbegin(); it != made_above_.rend(); ++it)
-      if (::unlinkat(it->first.fd(), it->second.c_str(), AT_REMOVEDIR) != 0) break;
-  }
-  const process::FolderHandle& handle() const { return handle_; }
-  std::string handed_hold() const { return hold_.handed(); }
-
- private:
-  LessonCache() = default;
-  process::FolderHandle parent_, handle_;
-  std::string name_;
-  // The folders made above it, each in the folder it was made in.
-  std::vector<std::pair<process::FolderHandle, std::string>> made_above_;
-  process::RunHold hold_;
-  bool made_ = false;
-};
 
 } // namespace
 
@@ -742,6 +585,14 @@ TextResult<JsonValue> record_lesson(const LessonRun& run, LessonFolder& lesson_f
     return error_text(std::move(message));
   };
 
+  // What the run makes is on a record of the course's too: once the run has
+  // ended, however it ended (killed past its grace, its own clean-up never
+  // run), what the record names as still there goes.
+  Expected<process::RunRecords, int> made_records = process::RunRecords::make();
+  if (!made_records.ok())
+    return error_text("could not run the lesson's script: " + process::os_error_text(made_records.error()));
+  const process::RunRecords& records = made_records.value();
+
   const process::Clock::time_point started = process::Clock::now();
   const process::Clock::time_point deadline = started + run.tools.limit;
   // The run's output folder is the lesson's folder: what its steps write
@@ -750,23 +601,31 @@ TextResult<JsonValue> record_lesson(const LessonRun& run, LessonFolder& lesson_f
   TextResult<process::Child> started_child = start_lesson_child(
       program.value(), folder_given / (slug + ".script.json"), folder_given, run.headless,
       lesson_environment(outputs_for_the_lesson(slug, folder_given, recording_given), handed_holds, recording_given,
-                         cache ? std::optional<fs::path>(cache->handle().through()) : std::nullopt),
-      given);
+                         cache ? std::optional<fs::path>(cache->handle().through()) : std::nullopt, records),
+      given, run.tools.grace);
   if (!started_child.ok()) return error_text(started_child.message());
   process::Child& child = started_child.value();
+  // Every way out from here has waited for the run, or ended it.
+  const struct AfterTheRun {
+    const process::RunRecords& records;
+    ~AfterTheRun() { records.end_what_it_names(); }
+  } after_the_run{records};
   if (!child.output_open()) {
-    abandon(child);
+    abandon(child, run.tools.grace);
     return error_text("no output");
   }
 
-  TextResult<StreamedLines> logged = log_the_run(child, log.value(), given, deadline);
+  const JsonValue* steps = run.prepared.script.find("steps");
+  const std::size_t listed = steps != nullptr && steps->is_array() ? steps->items().size() : 0;
+  TextResult<StreamedLines> logged = log_the_run(child, log.value(), given, deadline, run.tools.grace, listed);
   if (!logged.ok()) return error_text(logged.message());
   StreamedLines& streamed = logged.value();
 
   const TextResult<double> run_seconds =
       judge_the_run(child, streamed,
-                    JudgedRun{slug, held, log_name, started, deadline, run.tools.limit,
+                    JudgedRun{slug, held, log_name, started, deadline, run.tools.limit, run.tools.grace,
                               run_reason(child.error_start(), given)});
+  records.end_what_it_names();
   if (!run_seconds.ok()) {
     worded = true;
     return failed(run_seconds.message());
@@ -785,7 +644,7 @@ TextResult<JsonValue> record_lesson(const LessonRun& run, LessonFolder& lesson_f
   recorded.recorded = recording.path();
   recorded.folder_handle = &held;
   recorded.recorded_handle = &recording.handle();
-  recorded.reply = std::move(*streamed.watch.recording);
+  recorded.reply = std::move(*streamed.watch.recording());
   recorded.run_seconds = run_seconds.value();
   TextResult<JsonValue> finished =
       finish_lesson(recorded, run.tools.find_ffmpeg ? run.tools.find_ffmpeg() : record::ffmpeg_available());

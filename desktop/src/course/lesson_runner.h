@@ -9,8 +9,10 @@
 // runner watches for the first failed step and for the recording's result.
 //
 // The child runs under the lesson limit of the time-limit table; past it
-// its process group is killed, so a hung lesson fails instead of holding up
-// the course for ever.
+// its process group is asked to end, then killed, so a hung lesson fails
+// instead of holding up the course for ever. Everything the run makes is on
+// a record of the course's too (run_records.h): once the run has ended,
+// however it ended, nothing it made is left.
 //
 #pragma once
 
@@ -36,6 +38,8 @@ struct LessonTools {
   // The program run as the lesson's child; empty: this program itself.
   std::filesystem::path program;
   std::chrono::milliseconds limit = process::kLessonRunLimit;
+  // How long the run has to end on its own once asked to (process::kLessonEndGrace).
+  std::chrono::milliseconds grace = process::kLessonEndGrace;
   // Finds ffmpeg for the thumbnail and the contact sheet; empty:
   // record::ffmpeg_available.
   std::function<std::optional<std::string>()> find_ffmpeg;

@@ -30,6 +30,7 @@
 #include "process/run_inputs.h"
 #include "process/run_outputs.h"
 #include "process/run_holds.h"
+#include "process/run_records.h"
 #include "process/processes.h"
 #include "record/recorder.h"
 #include "selftest/selftest.h"
@@ -85,6 +86,8 @@ void prepare_the_process() {
   // What a run makes half (temporaries) and the outside programs it starts
   // end with it, a course's lessons included.
   process::end_it_all_with_the_program();
+  // A lesson's run writes what it makes on its course's record as well.
+  process::take_run_records_from_parent();
   // A lesson's run keeps the files its course reads as inputs too, and
   // writes over none of the course's outputs.
   process::take_inputs_from_parent();

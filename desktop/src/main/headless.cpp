@@ -26,6 +26,7 @@
 #include "process/run_inputs.h"
 #include "process/run_holds.h"
 #include "process/run_outputs.h"
+#include "process/run_records.h"
 #include "process/processes.h"
 #include "process/program_end.h"
 #include "process/read_file.h"
@@ -179,6 +180,7 @@ int run_under_xvfb(const std::vector<std::string>& args) {
   process::hand_outputs_to_children();
   process::hand_holds_to_children();
   process::hand_lesson_recording_to_children();
+  process::hand_run_records_to_children();
   narrate::hand_cache_to_children();
   std::vector<std::string> env_text;
   if (::pipe2(lifeline, O_CLOEXEC) == 0 && ::fcntl(lifeline[0], F_SETFD, 0) == 0)

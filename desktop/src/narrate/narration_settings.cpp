@@ -14,6 +14,7 @@
 #include <fmt/format.h>
 
 #include "process/os_text.h"
+#include "process/read_file.h"
 #include "process/run_inputs.h"
 #include "process/run_program.h"
 #include "process/time_limits.h"
@@ -70,8 +71,11 @@ bool entry_exists(const fs::path& path) {
 TextResult<Pronunciations> read_pronunciation_file(const fs::path& path) {
   // One byte past the JSON reader's bound is enough for it to refuse a text
   // that is too large (and /dev/zero ends).
-  Expected<std::string, int> text = process::read_input_file(path, JsonReadOptions{}.max_bytes + 1);
-  if (!text.ok()) return error_text(fmt::format("could not read {}: {}", path_text(path), process::os_error_text(text.error())));
+  // A regular file only: a FIFO or a device would hold the run.
+  process::note_input_file(path);
+  Expected<std::string, process::ReadFailure> text = process::read_regular_file(path, JsonReadOptions{}.max_bytes + 1);
+  if (!text.ok())
+    return error_text(fmt::format("could not read {}: {}", path_text(path), process::read_failure_reason(text.error())));
   if (!is_well_formed_utf8(text.value()))
     return error_text(fmt::format("could not read {}: the file is not UTF-8 text", path_text(path)));
   const JsonRead doc = json_parse(text.value());

@@ -10,6 +10,8 @@
 
 namespace zu::desktop::process {
 
+int system_open_at(int folder, const char* name, int flags, mode_t mode) { return ::openat(folder, name, flags, mode); }
+
 namespace {
 
 constexpr FileCalls kSystemCalls{::write, ::fsync, ::renameat2};

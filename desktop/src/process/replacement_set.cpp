@@ -238,12 +238,18 @@ class Journal {
     Journal journal;
     journal.folder_ = folder.fd();
     journal.name_ = made_name_for(entries.front().target, MadeKind::JournalDraft);
-    const int fd = ::openat(journal.folder_, journal.name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                            0600);
-    if (fd < 0) return errno;
+    const MadeTemporary made = make_temporary(folder / journal.name_, false, [&] {
+      return file_calls().open(journal.folder_, journal.name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                               0600);
+    });
+    const int fd = made.made;
+    if (fd < 0) {
+      journal.name_.clear();
+      return errno;
+    }
+    journal.ticket_ = made.ticket;
     journal.lock_ = locked(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
     if (journal.lock_ >= 0) note_own(journal.lock_, OwnKind::Journal);
-    journal.ticket_ = remember_temporary(folder / journal.name_, false);
     const std::string text = journal_text(entries);
     std::string_view rest = text;
     int error_number = 0;
@@ -281,7 +287,7 @@ class Journal {
   }
   // Done with: removed.
   void drop() {
-    if (!name_.empty()) (void)::unlinkat(folder_, name_.c_str(), 0);
+    if (!name_.empty()) (void)file_calls().unlink(folder_, name_.c_str(), 0);
     name_.clear();
     leave();
   }
@@ -376,6 +382,11 @@ Expected<Ok, ReplacementSet::Failure> ReplacementSet::commit() {
       return fail(folder / entry.target, WriteFailure::held_elsewhere(*std::move(held)));
     }
   }
+  // From the switch until the set is whole, a signal that would end the
+  // program waits (and an end begun elsewhere waits for it): the set goes
+  // in whole, and its journal with it. Only a kill leaves the journal, for
+  // the next run to settle.
+  const EndWaits whole;
   for (Replacement& member : members) member.keep_past_the_program();
   if (const int error_number = journal.value().switch_over(); error_number != 0) {
     journal.value().drop();

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "process/file_calls.h"
 #include "process/handed_text.h"
 #include "process/os_text.h"
 #include "process/program_end.h"
@@ -254,7 +255,12 @@ Expected<RunHold, std::string> RunHold::take_in(const FolderHandle& folder, std:
   for (int attempt = 0; attempt < kNameAttempts && error_number == EEXIST; ++attempt) {
     hold.file_ = made_name_for(name, share == Share::WithOthers ? MadeKind::SharedHold : MadeKind::Hold);
     // Readable to all: another user's run must be able to try its lock.
-    fd = ::openat(folder.fd(), hold.file_.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const MadeTemporary made = make_temporary(folder / hold.file_, false, [&] {
+      return file_calls().open(folder.fd(), hold.file_.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                               0644);
+    });
+    fd = made.made;
+    hold.ticket_ = made.ticket;
     error_number = fd < 0 ? errno : 0;
   }
   if (fd < 0) {
@@ -265,7 +271,6 @@ Expected<RunHold, std::string> RunHold::take_in(const FolderHandle& folder, std:
     if (made_error != nullptr) *made_error = error_number;
     return write_error_text(folder / name, error_number);
   }
-  hold.ticket_ = remember_temporary(folder / hold.file_, false);
   hold.lock_ = locked(fd);
   const std::optional<NodeIdentity> own = hold.lock_ >= 0 ? identity_of(hold.lock_) : std::nullopt;
   if (hold.lock_ >= 0) note_own(hold.lock_, share == Share::WithOthers ? OwnKind::SharedHold : OwnKind::Hold);

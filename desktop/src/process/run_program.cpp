@@ -16,12 +16,14 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include <fmt/format.h>
 
 #include "process/os_text.h"
+#include "process/output_lines.h"
 #include "process/program_end.h"
 #include "zu/base/num.h"
 
@@ -363,6 +365,10 @@ Expected<Child, RunError> Child::start(const SpawnOptions& options) {
     for (char** entry = environ; *entry != nullptr; ++entry) named.emplace_back(*entry);
   const std::vector<int> handed = handed_descriptors(named);
 
+  // A child in a group of its own is remembered before a signal can end the
+  // program: it would outlive it otherwise.
+  std::optional<EndWaits> waits;
+  if (options.group == SpawnOptions::Group::Own) waits.emplace();
   const pid_t pid = ::fork();
   if (pid < 0) return start_error(os_error_text(errno));
   if (pid == 0) {
@@ -389,7 +395,7 @@ Expected<Child, RunError> Child::start(const SpawnOptions& options) {
   Child child;
   child.pid_ = pid;
   child.own_group_ = options.group == SpawnOptions::Group::Own;
-  if (child.own_group_) remember_group(pid);
+  if (child.own_group_) remember_group(pid, options.grace);
   std::swap(child.in_, in.fds[1]);
   std::swap(child.out_, out.fds[0]);
   std::swap(child.err_, err.fds[0]);
@@ -476,16 +482,10 @@ ReadOutcome Child::read_output(std::string& into, Clock::time_point deadline) {
 
 namespace {
 
-// A standard error of ours that takes nothing more (closed, full disk)
-// loses only the echo.
-void write_to_standard_error(std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = write_without_sigpipe(2, text.data(), text.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
-}
+// What the child says is said by this run: a standard error that does not
+// take it (closed, a full disk) is a failure of this run, as its own
+// notices are (output_lines.h).
+void write_to_standard_error(std::string_view text) { (void)write_error_output(text); }
 
 } // namespace
 
@@ -577,6 +577,9 @@ void Child::end_group_gracefully(std::chrono::milliseconds grace) {
   }
   kill_all();
   (void)wait();
+  // What the group made is its runner's to clean up next (a lesson's
+  // record): nothing of it may still be making a file then.
+  if (own_group_) wait_until_group_is_gone(pid_);
 }
 
 Expected<ExitStatus, RunError> Child::wait(std::chrono::milliseconds limit, std::chrono::milliseconds grace) {

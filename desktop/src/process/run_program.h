@@ -36,6 +36,7 @@
 #include <string_view>
 #include <vector>
 
+#include "process/program_end.h"
 #include "zu/base/result.h"
 #include "zu/base/text_result.h"
 
@@ -149,6 +150,9 @@ struct SpawnOptions {
   Output err = Output::Inherit;  // Pipe is taken as Null: nothing would drain it
                                  // (Echo is drained, by read_output)
   Group group = Group::Own;
+  // Own: how long the group has after SIGTERM to end on its own, when this
+  // program ends first, before SIGKILL.
+  std::chrono::milliseconds grace = kGroupGrace;
   // "NAME=value" entries: the child's whole environment; none: this
   // program's.
   std::optional<std::vector<std::string>> environment{};

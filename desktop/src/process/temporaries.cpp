@@ -21,6 +21,7 @@
 #include <mutex>
 #include <vector>
 
+#include "process/file_calls.h"
 #include "process/read_file.h"
 
 namespace zu::desktop::process {
@@ -74,7 +75,14 @@ char kind_tag(MadeKind kind) {
   return '?';
 }
 
-std::string name_check(MadeKind kind, std::string_view prefix, std::string_view pid, std::string_view random) {
+// Without allocating: the clean-up after a killed lesson's run checks names
+// in a signal handler.
+struct NameCheck {
+  char digits[8];
+  std::string_view text() const { return {digits, sizeof digits}; }
+};
+
+NameCheck name_check(MadeKind kind, std::string_view prefix, std::string_view pid, std::string_view random) {
   std::uint64_t hash = 0xcbf29ce484222325ull;
   const auto mix = [&hash](std::string_view bytes) {
     for (const char c : bytes) {
@@ -83,15 +91,17 @@ std::string name_check(MadeKind kind, std::string_view prefix, std::string_view 
     }
   };
   mix("zumira made name");
-  mix(std::string_view(std::string(1, kind_tag(kind))));
+  const char tag = kind_tag(kind);
+  mix(std::string_view(&tag, 1));
   mix(prefix);
   mix("/");
   mix(pid);
   mix("/");
   mix(random);
-  char text[9];
-  std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>((hash >> 32) ^ (hash & 0xffffffffull)));
-  return text;
+  const auto folded = static_cast<std::uint32_t>((hash >> 32) ^ (hash & 0xffffffffull));
+  NameCheck check{};
+  for (int i = 0; i < 8; ++i) check.digits[i] = "0123456789abcdef"[(folded >> (28 - 4 * i)) & 0xf];
+  return check;
 }
 
 std::string_view kind_ending(MadeKind kind) {
@@ -131,7 +141,7 @@ std::optional<MadeName> made_name(std::string_view name) {
   for (const MadeKind kind : {MadeKind::Hold, MadeKind::SharedHold, MadeKind::JournalDraft, MadeKind::Journal,
                               MadeKind::WorkFolder, MadeKind::Temporary}) {
     if (kind != MadeKind::Temporary && ending != kind_ending(kind)) continue;
-    if (name_check(kind, made.prefix, pid_text, random) != check) continue;
+    if (name_check(kind, made.prefix, pid_text, random).text() != check) continue;
     made.kind = kind;
     return made;
   }
@@ -177,7 +187,7 @@ std::string made_name_for(std::string_view name, MadeKind kind, pid_t pid) {
   const std::string maker = std::to_string(pid > 0 ? pid : ::getpid());
   const std::string random = random_digits().substr(0, 8);
   const std::string ending = kind == MadeKind::Temporary ? temporary_extension(name) : std::string(kind_ending(kind));
-  return prefix + maker + "-" + random + name_check(kind, prefix, maker, random) + ending;
+  return prefix + maker + "-" + random + std::string(name_check(kind, prefix, maker, random).text()) + ending;
 }
 
 std::string switched_name(std::string_view draft) {
@@ -309,7 +319,7 @@ DIR* open_listing(int folder) {
 }
 
 void remove_node_at(int folder, const char* name) {
-  if (::unlinkat(folder, name, 0) == 0 || (errno != EISDIR && errno != EPERM)) return;
+  if (file_calls().unlink(folder, name, 0) == 0 || (errno != EISDIR && errno != EPERM)) return;
   const int fd = ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return;
   DIR* dir = ::fdopendir(fd);
@@ -324,11 +334,11 @@ void remove_node_at(int folder, const char* name) {
   }
   for (const std::string& entry_name : names) remove_node_at(::dirfd(dir), entry_name.c_str());
   ::closedir(dir);
-  (void)::unlinkat(folder, name, AT_REMOVEDIR);
+  (void)file_calls().unlink(folder, name, AT_REMOVEDIR);
 }
 
 void remove_from_own_folder(int folder, const char* name) {
-  if (::unlinkat(folder, name, 0) == 0 || errno != EACCES) return;
+  if (file_calls().unlink(folder, name, 0) == 0 || errno != EACCES) return;
   struct stat info {};
   if (::fstat(folder, &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) return;
   const mode_t mode = info.st_mode & 07777;

@@ -46,7 +46,7 @@ enum class MadeKind : std::uint8_t { Temporary, Hold, SharedHold, JournalDraft, 
 
 // A name the program made: ".{name}.zutmp-" (its prefix), the maker's
 // process id and what the ending makes it; nothing for a name of another
-// shape or whose check fails.
+// shape or whose check fails. Allocates nothing: safe in a signal handler.
 struct MadeName {
   std::string_view prefix;
   pid_t pid = 0;

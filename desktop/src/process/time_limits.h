@@ -27,6 +27,12 @@ inline constexpr std::chrono::milliseconds kFrameGrabLimit{60'000};
 inline constexpr std::chrono::milliseconds kEncoderInputLimit{60'000};
 // One lesson recorded by a child run of this program.
 inline constexpr std::chrono::milliseconds kLessonRunLimit{3'600'000};
+// How long a lesson's run has, once asked to end (SIGTERM: at its limit, or
+// with its course), to end on its own before SIGKILL: it first ends its
+// encoder and voice, each within its own grace, then its launcher ends the
+// virtual display within another. The wait ends as soon as the run has;
+// past it, the course removes what the run's record names.
+inline constexpr std::chrono::milliseconds kLessonEndGrace{20'000};
 
 // A loudness measurement or a mux pass over a video of the given length: 60 s
 // plus twice the length, since ffmpeg reads the whole file once. A negative

@@ -270,31 +270,37 @@ Expected<Replacement, WriteFailure> Replacement::begin_in(const FolderHandle& fo
   made.written_here_ = written_here;
   const mode_t mode = new_mode_for(folder.fd(), name, kind == Kind::File ? 0666 : 0777);
   int error_number = EEXIST;
-  int node = -1;
+  MadeTemporary node;
   for (int attempt = 0; attempt < kNameAttempts && error_number == EEXIST; ++attempt) {
     made.temporary_name_ = made_name_for(name, MadeKind::Temporary);
+    const char* temporary = made.temporary_name_.c_str();
     // O_EXCL fails on any name that exists, a dangling link included.
-    if (kind == Kind::File) {
-      node = ::openat(folder.fd(), made.temporary_name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                      mode);
-    } else if (::mkdirat(folder.fd(), made.temporary_name_.c_str(), mode) == 0) {
-      node = ::openat(folder.fd(), made.temporary_name_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-      if (node < 0) (void)::unlinkat(folder.fd(), made.temporary_name_.c_str(), AT_REMOVEDIR);
-    }
-    error_number = node < 0 ? errno : 0;
+    node = make_temporary(folder / made.temporary_name_, kind == Kind::Folder, [&] {
+      if (kind == Kind::File)
+        return file_calls().open(folder.fd(), temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+      if (file_calls().mkdir(folder.fd(), temporary, mode) != 0) return -1;
+      const int opened = ::openat(folder.fd(), temporary, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (opened < 0) {
+        const int error = errno;
+        (void)file_calls().unlink(folder.fd(), temporary, AT_REMOVEDIR);
+        errno = error;
+      }
+      return opened;
+    });
+    error_number = node.made < 0 ? errno : 0;
   }
-  if (node < 0) return WriteFailure{error_number, false};
+  if (node.made < 0) return WriteFailure{error_number, false};
+  made.ticket_ = node.ticket;
   made.pending_ = true;
   made.target_ = folder / name;
   made.temporary_ = folder / made.temporary_name_;
   if (kind == Kind::File) {
-    made.fd_ = node;
-    made.lock_ = lock_duplicate(node);
+    made.fd_ = node.made;
+    made.lock_ = lock_duplicate(node.made);
   } else {
-    made.lock_ = locked(node);
+    made.lock_ = locked(node.made);
   }
   if (made.lock_ >= 0) note_own(made.lock_, kind == Kind::File ? OwnKind::Temporary : OwnKind::Folder);
-  made.ticket_ = remember_temporary(made.temporary_, kind == Kind::Folder);
   return made;
 }
 
@@ -440,19 +446,20 @@ Expected<WorkFolder, int> WorkFolder::make_in(const FolderHandle& parent, std::s
   int error_number = EEXIST;
   for (int attempt = 0; attempt < kNameAttempts && error_number == EEXIST; ++attempt) {
     made.name_ = made_name_for(stem, MadeKind::WorkFolder);
-    error_number = ::mkdirat(parent.fd(), made.name_.c_str(), 0700) == 0 ? 0 : errno;
+    const MadeTemporary folder = make_temporary(parent / made.name_, true, [&] {
+      return file_calls().mkdir(parent.fd(), made.name_.c_str(), 0700);
+    });
+    error_number = folder.made < 0 ? errno : 0;
+    made.ticket_ = folder.ticket;
   }
   if (error_number != 0) return error_number;
-  Expected<FolderHandle, int> handle = parent.open_in(made.name_);
-  if (!handle.ok()) {
-    (void)::unlinkat(parent.fd(), made.name_.c_str(), AT_REMOVEDIR);
-    return handle.error();
-  }
-  made.handle_ = std::move(handle).value();
   made.path_ = parent / made.name_;
+  Expected<FolderHandle, int> handle = parent.open_in(made.name_);
+  // From here the folder goes with the object.
+  if (!handle.ok()) return handle.error();
+  made.handle_ = std::move(handle).value();
   made.lock_ = locked(::fcntl(made.handle_.fd(), F_DUPFD_CLOEXEC, 0));
   if (made.lock_ >= 0) note_own(made.lock_, OwnKind::Folder);
-  made.ticket_ = remember_temporary(made.path_, true);
   return made;
 }
 

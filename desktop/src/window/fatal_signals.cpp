@@ -191,7 +191,13 @@ void on_fatal_signal(int signal) {
     for (;;) ::pause();
   }
   const int saved = errno;
-  if (g_prepared != nullptr && g_prepared->trusted) report(signal);
+  if (g_prepared != nullptr && g_prepared->trusted) {
+    // The report's temporary is renamed or removed before a signal that
+    // ends the program is taken here, and an end begun in another thread
+    // waits for it.
+    const process::EndWaits waits;
+    report(signal);
+  }
   // A half-written video, frames folder or side file goes with the
   // process, and so do the programs it started.
   process::end_what_this_process_started();

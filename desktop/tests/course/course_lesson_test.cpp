@@ -5,13 +5,16 @@
 // lines (stand-in child programs print them).
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <map>
 #include <set>
 #include <thread>
 
+#include "course/lesson_lines.h"
 #include "course/lesson_outputs.h"
 #include "course/lesson_runner.h"
 #include "process/replacement_set.h"
@@ -90,6 +93,109 @@ TEST(LessonScript, Assembled) {
       EXPECT_EQ(json_write(prepared.value().script), t.expected) << t.lesson;
     else
       EXPECT_EQ(prepared.message(), t.expected) << t.lesson;
+  }
+}
+
+// A lesson's script is read only from a regular file: the course's own
+// standard input (a pipe whose writer stays, as `sleep 60 | ...` gives),
+// a FIFO with a writer, a socket, a folder or a device is refused, naming
+// it, before a byte is read and without waiting on it (a hang would show
+// as a test that does not end).
+TEST(LessonScript, OnlyARegularFileIsAScript) {
+  LessonDirs d;
+  // Each node by the text the course names it with, and the path the
+  // message names.
+  struct Node {
+    std::string kind, named;
+    fs::path path;
+  };
+  std::vector<Node> nodes;
+  for (const NonRegularFile& node : make_non_regular_files(d.course / "scripts", "s", ".json"))
+    nodes.push_back({node.kind, "scripts/" + node.path.filename().string(), node.path});
+  // The FIFO has a writer from here on: a read of it would wait.
+  const int fifo_writer = ::open((d.course / "scripts" / "s-fifo.json").c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(fifo_writer, 0);
+  int pipe_fds[2];
+  ASSERT_EQ(::pipe(pipe_fds), 0);
+  const int saved_input = ::dup(0);
+  ASSERT_EQ(::dup2(pipe_fds[0], 0), 0);
+  for (const char* device : {"/dev/stdin", "/proc/self/fd/0", "/dev/null", "/dev/zero"})
+    nodes.push_back({device, device, device});
+  for (const Node& node : nodes) {
+    SCOPED_TRACE(node.kind);
+    const JsonValue lesson = JsonValue::object({{"id", JsonValue::string("Flow")}, {"script", JsonValue::string(node.named)}});
+    TextResult<PreparedLesson> prepared = prepare_lesson(json_of("{}"), lesson, d.course, d.out);
+    ASSERT_FALSE(prepared.ok());
+    EXPECT_EQ(prepared.message(), "lesson flow: could not read " + node.path.string() + ": it is not a regular file");
+  }
+  ASSERT_EQ(::dup2(saved_input, 0), 0);
+  for (const int fd : {saved_input, pipe_fds[0], pipe_fds[1], fifo_writer}) ::close(fd);
+  EXPECT_EQ(fs::directory_iterator(d.out), fs::directory_iterator()) << "nothing of the lessons is made";
+}
+
+// [SECTION] Steps as the lesson lists them
+
+// The run numbers every step it starts: its own "record start" first, each
+// action a sentence runs, its own "record stop" last. A lesson's failure is
+// told by the step as the lesson lists it, as its refusals before the run
+// are. Each case: how many steps the lesson lists, the run's reply lines
+// (numbered as the run numbers them), and the failure the course tells.
+TEST(LessonLines, StepsAsTheLessonListsThem) {
+  const std::string start = R"({"step":1,"action":"record start l.mp4","ok":true})";
+  const struct {
+    const char* name;
+    std::size_t listed;
+    std::vector<std::string> replies;
+    std::string failure;
+  } cases[] = {
+      // The step the lesson lists as 1 is the run's step 2.
+      {"the first listed step", 1,
+       {start, R"({"step":2,"action":"state ../up.json","ok":false,"error":"no"})"},
+       "step 1: state ../up.json (no)"},
+      {"a later step", 3,
+       {start, R"({"step":2,"action":"state a.json","ok":true})", R"({"step":3,"action":"wait 1","ok":true})",
+        R"({"step":4,"action":"state ../b.json","ok":false,"error":"no"})"},
+       "step 3: state ../b.json (no)"},
+      {"the recording's start", 2,
+       {R"({"step":1,"action":"record start l.mp4","ok":false,"error":"full"})"},
+       "before step 1: record start l.mp4 (full)"},
+      // A sentence's two actions are its own step; the step after it is
+      // the lesson's next.
+      {"an action of a sentence", 3,
+       {start, R"({"step":2,"action":"state a.json","ok":true})",
+        R"({"step":3,"action":"do set b to 2 and compute","ok":true,"plan":["set b 2","compute"],"runs":true})",
+        R"({"step":4,"action":"set b 2","ok":true})", R"({"step":5,"action":"compute","ok":false,"error":"no"})"},
+       "step 2: compute (no)"},
+      {"the step after a sentence", 3,
+       {start, R"({"step":2,"action":"do set b to 2 and compute","ok":true,"plan":["set b 2","compute"],"runs":true})",
+        R"({"step":3,"action":"set b 2","ok":true})", R"({"step":4,"action":"compute","ok":true})",
+        R"({"step":5,"action":"state a.json","ok":true})", R"({"step":6,"action":"state ../c.json","ok":false,"error":"no"})"},
+       "step 3: state ../c.json (no)"},
+      // A sentence only read runs nothing after it.
+      {"after a sentence that does not run", 2,
+       {start, R"({"step":2,"action":"do set b to 2","ok":true,"plan":["set b 2"],"runs":false})",
+        R"({"step":3,"action":"state ../c.json","ok":false,"error":"no"})"},
+       "step 2: state ../c.json (no)"},
+      {"the recording's stop", 1,
+       {start, R"({"step":2,"action":"state a.json","ok":true})",
+        R"({"step":3,"action":"record stop","ok":false,"error":"ffmpeg failed"})"},
+       "after step 1: record stop (ffmpeg failed)"},
+      // A run that ends early stops its recording in a reply of no number.
+      {"the stop of a run that ended early", 2,
+       {start, R"({"step":2,"action":"quit","ok":true})", R"({"action":"record stop","ok":false,"error":"cut"})"},
+       "after step 1: record stop (cut)"},
+      // Lines of another shape are told as they say.
+      {"no record start of the run's", 0, {R"({"ok":false,"step":2,"action":"set","error":"no such input"})"},
+       "step 2: set (no such input)"},
+      {"no number", 0, {R"({"ok":false})"}, "step null:  ()"},
+      {"a number that is no step", 1, {start, R"({"ok":false,"step":2.5,"action":"x","error":"y"})"}, "step 2.5: x (y)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LessonLines lines(c.listed);
+    for (const std::string& reply : c.replies) lines.take(reply);
+    ASSERT_TRUE(lines.failure().has_value());
+    EXPECT_EQ(*lines.failure(), c.failure);
   }
 }
 
@@ -576,19 +682,6 @@ std::optional<pid_t> pid_in(const fs::path& file) {
   return static_cast<pid_t>(std::stol(text));
 }
 
-// Gone, or a zombie waiting for init: either way it runs no more.
-bool ended(pid_t pid) {
-  const std::string stat = read_text("/proc/" + std::to_string(pid) + "/stat");
-  const std::size_t paren = stat.rfind(')');
-  return stat.empty() || (paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] == 'Z');
-}
-
-bool ends_within(pid_t pid, std::chrono::milliseconds limit) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!ended(pid) && std::chrono::steady_clock::now() < end)
-    std::this_thread::sleep_for(std::chrono::milliseconds{10});
-  return ended(pid);
-}
 
 // A hung child is killed at its limit with all its group; so is the child
 // of a lesson that fails before its lines are read.
@@ -616,7 +709,7 @@ TEST_F(ChildRun, LessonAtItsLimitCleansUpFirst) {
   }
   ASSERT_TRUE(sleeper) << "the child never started, even with 30 s";
   EXPECT_EQ(read_text(cleaned), "cleaned\n");
-  EXPECT_TRUE(ends_within(*sleeper, std::chrono::seconds{30}));
+  EXPECT_TRUE(process_ends(*sleeper));
 }
 
 TEST_F(ChildRun, HungChildAndEarlyFailure) {
@@ -649,7 +742,7 @@ TEST_F(ChildRun, HungChildAndEarlyFailure) {
     break;
   }
   ASSERT_TRUE(sleeper) << "the child never started its grandchild, even with 30 s";
-  EXPECT_TRUE(ends_within(*sleeper, std::chrono::seconds{30}));
+  EXPECT_TRUE(process_ends(*sleeper));
   // What a real lesson is told at its limit.
   EXPECT_EQ(LessonTools{}.limit, std::chrono::milliseconds{3'600'000});
   EXPECT_EQ(process::timeout_message("the script", LessonTools{}.limit), "the script did not finish within 3600 s");
@@ -669,7 +762,7 @@ TEST_F(ChildRun, HungChildAndEarlyFailure) {
   // The child may not have written its grandchild's pid before it was
   // killed; when it did, that one is gone too.
   if (std::optional<pid_t> second = pid_in(pid_file)) {
-    EXPECT_TRUE(ends_within(*second, std::chrono::seconds{30}));
+    EXPECT_TRUE(process_ends(*second));
   }
 }
 

@@ -174,7 +174,9 @@ TEST_F(CourseRun, FailureThenSuccess) {
                           (out / "first" / "first.log.jsonl").string() + "\"}");
   EXPECT_TRUE(lines[1].starts_with(R"({"lesson":"second","ok":true,"result":{"id":"second","title":"second","seconds":7.0004,)"))
       << lines[1];
-  EXPECT_EQ(lines[2], R"({"done":true,"lessons":1,"total_seconds":7.0,"ok":false})");
+  // The closing line of a failed course says why: its first failed lesson.
+  EXPECT_EQ(lines[2], R"({"done":true,"lessons":1,"total_seconds":7.0,"ok":false,"error":"lesson first: step 1: open (no such page); the log is )" +
+                          (out / "first" / "first.log.jsonl").string() + "\"}");
   const JsonValue summary = json_of(read_text(out / "course.json"));
   EXPECT_EQ(json_write(*summary.find("description")), R"({"d":1})");
   ASSERT_EQ(summary.find("lessons")->items().size(), 1u);

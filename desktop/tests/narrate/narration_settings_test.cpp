@@ -2,7 +2,9 @@
 #include "narrate/narration_settings.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -441,6 +443,9 @@ TEST_F(NarrationFiles, PronunciationMembers) {
   write_file(dir_ / "latin1.json", "{\"\xe9\": \"e\"}");
   write_file(dir_ / "wrong.json", R"({"kN": 5})");
   fs::create_directories(dir_ / "folder.json");
+  ASSERT_EQ(::mkfifo((dir_ / "fifo.json").c_str(), 0600), 0);
+  const int fifo_writer = ::open((dir_ / "fifo.json").c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(fifo_writer, 0);
   const Pronunciations units{{"kNm", "kilonewton metres"}, {"kN", "kilonewtons"}};
   struct Row {
     std::string narration;
@@ -459,7 +464,10 @@ TEST_F(NarrationFiles, PronunciationMembers) {
       {R"({"pronunciations": "missing.json"})", {},
        "could not read " + (dir_ / "missing.json").string() + ": No such file or directory (os error 2)"},
       {R"({"pronunciations": "folder.json"})", {},
-       "could not read " + (dir_ / "folder.json").string() + ": Is a directory (os error 21)"},
+       "could not read " + (dir_ / "folder.json").string() + ": it is not a regular file"},
+      // A FIFO with a writer would hold the run: refused unread.
+      {R"({"pronunciations": "fifo.json"})", {},
+       "could not read " + (dir_ / "fifo.json").string() + ": it is not a regular file"},
       {R"({"pronunciations": "latin1.json"})", {},
        "could not read " + (dir_ / "latin1.json").string() + ": the file is not UTF-8 text"},
       {R"({"pronunciations": "wrong.json"})", {}, "\"kN\": the spoken form is text"},
@@ -473,6 +481,7 @@ TEST_F(NarrationFiles, PronunciationMembers) {
     ASSERT_TRUE(r.ok()) << row.narration << ": " << r.message();
     EXPECT_EQ(r.value().pronunciations, row.pairs) << row.narration;
   }
+  ::close(fifo_writer);
   // A file that is no JSON: its path, then the reader's message.
   const std::string bad = error_of(R"({"pronunciations": "bad.json"})", dir_);
   EXPECT_TRUE(bad.starts_with((dir_ / "bad.json").string() + ": ")) << bad;

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "process/file_calls.h"
 #include "process/run_program.h"
 #include "process/replacement_set.h"
 #include "process/run_holds.h"
@@ -30,15 +31,6 @@ namespace zu::desktop::process {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Whether the process is gone or only a zombie nobody reaps yet.
-bool ended(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text;
-  if (!std::getline(stat, text)) return true;
-  const std::size_t close = text.rfind(')');
-  return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'Z';
-}
 
 // Every signal whose default action ends the program ends it at once, with
 // that signal, after its children's groups got SIGTERM (the voice's own
@@ -88,8 +80,7 @@ TEST(ProgramEnd, TerminationEndsChildrenAndRemovesTemporaries) {
     ASSERT_EQ(::waitpid(program, &status, 0), program);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "the signal still ends the program";
     // Ended with its group; reaping it may take the system a moment.
-    bool gone = false;
-    for (int i = 0; i < 1000 && !(gone = ended(voice)); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const bool gone = testing::process_ends(voice);
     EXPECT_TRUE(gone) << "the voice program outlived the program";
     if (!gone) ::kill(voice, SIGKILL);
     std::set<std::string> left;
@@ -166,6 +157,69 @@ TEST(ProgramEnd, EveryTemporaryGoesHoweverMany) {
     EXPECT_EQ(folders, static_cast<std::size_t>(kLessons + 2));
     fs::remove_all(dir);
   }
+}
+
+// The end begun in one thread while another makes a temporary: the end
+// waits until the temporary is made (and on the record), then removes it;
+// a thread that begins a temporary once the end has begun makes none. The
+// making thread's call to the system waits for the end to begin, so the
+// two meet at the worst instant every time.
+namespace meeting_the_end {
+
+inline int& entered() {
+  static int fd = -1;
+  return fd;
+}
+thread_local bool t_waits_for_the_end = false;
+
+inline int open(int folder, const char* name, int flags, mode_t mode) {
+  if (t_waits_for_the_end) {
+    (void)!::write(entered(), "m", 1);
+    while (!program_is_ending()) std::this_thread::yield();
+  }
+  return system_open_at(folder, name, flags, mode);
+}
+
+inline constexpr FileCalls kCalls{::write, ::fsync, ::renameat2, open};
+
+} // namespace meeting_the_end
+
+TEST(ProgramEnd, TheEndWaitsForATemporaryBeingMade) {
+  const fs::path dir = testing::fresh_folder("zu-program-end-threads");
+  int entered[2];
+  ASSERT_EQ(::pipe(entered), 0);
+  const pid_t program = ::fork();
+  ASSERT_GE(program, 0);
+  if (program == 0) {
+    ::close(entered[0]);
+    end_it_all_with_the_program();
+    meeting_the_end::entered() = entered[1];
+    use_file_calls(&meeting_the_end::kCalls);
+    std::thread making([&] {
+      meeting_the_end::t_waits_for_the_end = true;
+      Expected<Replacement, WriteFailure> made = Replacement::begin(dir / "made.json");
+      for (;;) ::pause();
+    });
+    std::thread late([&] {
+      while (!program_is_ending()) std::this_thread::yield();
+      Expected<Replacement, WriteFailure> never = Replacement::begin(dir / "never.json");
+      Expected<WorkFolder, int> nor = WorkFolder::make(dir, "never");
+      for (;;) ::pause();
+    });
+    for (;;) ::pause();
+  }
+  ::close(entered[1]);
+  char byte = 0;
+  ASSERT_EQ(::read(entered[0], &byte, 1), 1) << "the making never began";
+  ::close(entered[0]);
+  ASSERT_EQ(::kill(program, SIGTERM), 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(program, &status, 0), program);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  std::set<std::string> left;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) left.insert(entry.path().filename().string());
+  EXPECT_EQ(left, std::set<std::string>{});
+  fs::remove_all(dir);
 }
 
 } // namespace

@@ -2,6 +2,9 @@
 
 #include "process_util.h"
 
+#include <chrono>
+#include <thread>
+
 namespace zu::desktop::testing {
 
 std::string read_text(const std::filesystem::path& p) {
@@ -17,6 +20,17 @@ std::filesystem::path fresh_folder(const std::string& stem) {
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir;
+}
+
+bool process_ended(pid_t pid) {
+  const std::string stat = read_text("/proc/" + std::to_string(pid) + "/stat");
+  const std::size_t paren = stat.rfind(')');
+  return stat.empty() || (paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] == 'Z');
+}
+
+bool process_ends(pid_t pid) {
+  for (int i = 0; i < 6000 && !process_ended(pid); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return process_ended(pid);
 }
 
 std::vector<std::string> environment_with(const std::map<std::string, std::optional<std::string>>& changes) {

@@ -37,6 +37,12 @@ std::string read_text(const std::filesystem::path& p);
 // A fresh empty folder under the system's temporary folder.
 std::filesystem::path fresh_folder(const std::string& stem);
 
+// Whether the process runs no more: gone, or a zombie nobody has reaped yet.
+bool process_ended(pid_t pid);
+// Waits until it has ended: a state, not a time (the bound of a minute only
+// keeps a fault from hanging the test). Whether it ended.
+bool process_ends(pid_t pid);
+
 // The current environment with changes: a value sets, none removes.
 std::vector<std::string> environment_with(const std::map<std::string, std::optional<std::string>>& changes);
 

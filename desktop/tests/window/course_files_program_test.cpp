@@ -128,7 +128,10 @@ TEST(ProgramCourseFiles, WhatALessonWritesItKeepsInItsFolder) {
     return "it is outside " + (out / lesson).string() + ", the folder of this lesson, where all it writes lies";
   };
   // A file a sentence names is refused by the lesson's run itself.
-  EXPECT_EQ(verdicts["fails"], "lesson fails: step 6: screenshot ../../escaped.png (could not save " +
+  // Counted as the lesson lists its steps: the sentence is its fourth
+  // (the run's own record start and the sentence's reply come before the
+  // screenshot it runs).
+  EXPECT_EQ(verdicts["fails"], "lesson fails: step 4: screenshot ../../escaped.png (could not save " +
                                    (out / "fails" / "../../escaped.png").string() + ": " + outside("fails") +
                                    "); the log is " + (out / "fails" / "fails.log.jsonl").string());
   EXPECT_EQ(verdicts["up"], "lesson up: step 1: state ../up1.json (could not write " +

@@ -13,7 +13,9 @@
 #include "zu/base/json.h"
 #include "course/pictures.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 
@@ -116,9 +118,12 @@ TEST(ProgramCourse, TwoLessonsEndToEnd) {
 
 // A signal to a headless course (a closed terminal's SIGHUP to its group,
 // Ctrl-C, SIGTERM, SIGQUIT) while a lesson runs ends the lesson by SIGTERM,
-// so that its own clean-up runs: nothing of the lesson's run, its display
-// or its voice outlives the course, and nothing is left in TMPDIR. The
-// voice says when the lesson has reached it, then waits to be ended.
+// so that its own clean-up runs, and the course ends only once the lesson
+// has (or, past its grace, once the course has killed it and removed what
+// its record names): nothing of the lesson's run, its display or its voice
+// outlives the course, and nothing is left in TMPDIR or the course's
+// folder, however long the clean-up takes. The voice says when the lesson
+// has reached it, then waits to be ended.
 TEST(ProgramCourse, EverySignalEndsTheLessonAndItsDisplay) {
   if (!answers({"ffmpeg", "-version"}) || !answers({"xvfb-run", "--help"}))
     GTEST_SKIP() << "ffmpeg or xvfb-run is not installed";
@@ -145,10 +150,16 @@ TEST(ProgramCourse, EverySignalEndsTheLessonAndItsDisplay) {
     const std::optional<int> ended = course.end_by(signal, std::chrono::minutes(1), ControlSession::Group::Own);
     ASSERT_TRUE(ended.has_value()) << "the signal did not end the course";
     EXPECT_TRUE(WIFSIGNALED(*ended) && WTERMSIG(*ended) == signal) << *ended;
-    EXPECT_TRUE(::kill(voice_pid, 0) != 0 || testing::read_text("/proc/" + std::to_string(voice_pid) + "/stat")
-                                                     .find(") Z ") != std::string::npos)
-        << "the voice outlived the course";
-    EXPECT_EQ(processes_naming(tmp.string()), std::vector<std::string>{}) << "the display outlived the course";
+    // Each was ended before the course ended; one killed (past its grace)
+    // is gone once the kernel has taken it, which the test waits for as a
+    // state, not a time.
+    const auto voice_gone = [&] {
+      return ::kill(voice_pid, 0) != 0 ||
+             testing::read_text("/proc/" + std::to_string(voice_pid) + "/stat").find(") Z ") != std::string::npos;
+    };
+    EXPECT_TRUE(poll_until(std::chrono::minutes(1), voice_gone)) << "the voice outlived the course";
+    EXPECT_TRUE(poll_until(std::chrono::minutes(1), [&] { return processes_naming(tmp.string()).empty(); }))
+        << "the display outlived the course";
     std::vector<std::string> left;
     for (const fs::directory_entry& entry : fs::directory_iterator(tmp)) left.push_back(entry.path().filename().string());
     EXPECT_EQ(left, std::vector<std::string>{}) << "left in TMPDIR";
@@ -287,6 +298,56 @@ std::map<std::string, std::string> tree_of(const fs::path& folder) {
     else tree[name] = "(folder)";
   }
   return tree;
+}
+
+// `sleep 60 | zumira-civil-engineering --course c.json --out x --headless`
+// with a lesson whose "script" is /dev/stdin (or /proc/self/fd/0): the
+// lesson is refused before it runs, naming its script, and the course ends
+// with its standard input still open; nothing of the lesson is made. (A
+// course that waited on its input would be ended by the test's bound, and
+// fail it.)
+TEST(ProgramCourse, ALessonsScriptIsReadOnlyFromARegularFile) {
+  for (const std::string script : {"/dev/stdin", "/proc/self/fd/0"}) {
+    SCOPED_TRACE(script);
+    const TestFolder data("zu-course-stdin");
+    std::ofstream(data / "c.json") << R"({"lessons": [{"id": "l", "script": ")" << script << R"("}]})";
+    int pipe_fds[2];
+    ASSERT_EQ(::pipe2(pipe_fds, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t sleeping;
+    posix_spawn_file_actions_init(&sleeping);
+    posix_spawn_file_actions_adddup2(&sleeping, pipe_fds[1], 1);
+    pid_t sleeper = -1;
+    char sleep_name[] = "sleep", sixty[] = "60";
+    char* sleep_argv[] = {sleep_name, sixty, nullptr};
+    ASSERT_EQ(::posix_spawnp(&sleeper, "sleep", &sleeping, nullptr, sleep_argv, environ), 0);
+    posix_spawn_file_actions_destroy(&sleeping);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipe_fds[0], 0);
+    posix_spawn_file_actions_addopen(&actions, 1, (data / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, (data / "err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addchdir_np(&actions, data.string().c_str());
+    const pid_t course = spawn_program(data, {"--course", "c.json", "--out", "x", "--headless"}, actions,
+                                       {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}});
+    posix_spawn_file_actions_destroy(&actions);
+    for (const int fd : pipe_fds) ::close(fd);
+    ASSERT_GT(course, 0);
+    int status = 0;
+    const bool ended = poll_until(std::chrono::minutes(2), [&] { return ::waitpid(course, &status, WNOHANG) == course; });
+    if (!ended) {
+      ::kill(course, SIGKILL);
+      ::waitpid(course, &status, 0);
+    }
+    ::kill(sleeper, SIGKILL);
+    ::waitpid(sleeper, nullptr, 0);
+    ASSERT_TRUE(ended) << "the course waited on its standard input";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    const std::string error = "lesson l: could not read " + script + ": it is not a regular file";
+    EXPECT_EQ(testing::read_text(data / "out.txt"),
+              R"({"lesson":"l","ok":false,"error":")" + error + R"("})" + "\n" +
+                  R"({"done":true,"lessons":0,"total_seconds":0.0,"ok":false,"error":")" + error + R"("})" + "\n");
+    EXPECT_FALSE(fs::exists(data / "x" / "l")) << "nothing of the lesson is made";
+  }
 }
 
 // The user's files are inputs, never outputs: a course whose outputs would

@@ -2,8 +2,8 @@
 //
 // A refused step makes nothing, its folders included, and its message names
 // the real clash; a closing line agrees with the exit status when standard
-// error takes nothing (a full disk, a closed stream), and a refused course
-// file says so by its status alone.
+// error takes nothing (a full disk, a closed stream), a script run's and a
+// course's alike, and a refused course file says so by its status alone.
 #include "zu/base/json.h"
 
 #include <fstream>
@@ -94,6 +94,19 @@ StreamedRun run_with_error_stream(const fs::path& data, const std::vector<std::s
   return run;
 }
 
+// Where standard error goes, and the closing line's "error" of a run whose
+// notice it does not take.
+struct LostNotice {
+  const char* name;
+  ErrorStream err;
+  std::string lost;  // empty: ok
+};
+const LostNotice kLostNotices[] = {
+    {"to a file", ErrorStream::File, ""},
+    {"to a full disk", ErrorStream::Full, "could not write to standard error: No space left on device (os error 28)"},
+    {"closed", ErrorStream::Closed, "could not write to standard error: Bad file descriptor (os error 9)"},
+};
+
 // A recording whose narration is silent (no voice program) says so on
 // standard error. Where standard error takes nothing (2>/dev/full, 2>&-),
 // the notice is lost: the closing line says "ok": false with the reason,
@@ -106,16 +119,7 @@ TEST(ProgramStepFiles, AClosingLineAgreesWithTheExitStatus) {
   std::ofstream(data / "script.json")
       << R"({"size": "640x480", "record": {"file": "v.mp4", "hold": 0.1}, "narration": {"piper": "/nonexistent/piper"},
              "steps": [{"action": "narrate", "text": "Said without a voice."}]})";
-  const struct {
-    const char* name;
-    ErrorStream err;
-    std::string lost;  // the closing line's "error"; empty: ok
-  } rows[] = {
-      {"to a file", ErrorStream::File, ""},
-      {"to a full disk", ErrorStream::Full, "could not write to standard error: No space left on device (os error 28)"},
-      {"closed", ErrorStream::Closed, "could not write to standard error: Bad file descriptor (os error 9)"},
-  };
-  for (const auto& row : rows) {
+  for (const LostNotice& row : kLostNotices) {
     SCOPED_TRACE(row.name);
     const StreamedRun run = run_with_error_stream(
         data, {"--script", (data / "script.json").string(), "--out", (data / "out").string()}, row.err);
@@ -137,6 +141,50 @@ TEST(ProgramStepFiles, AClosingLineAgreesWithTheExitStatus) {
       EXPECT_EQ(run.err, "could not read the course /nonexistent.json: No such file or directory (os error 2)\n");
     EXPECT_FALSE(fs::exists(data / "course"));
   }
+}
+
+// The same notice from a lesson of a course: its run's standard error is
+// the course's, and a notice the course's standard error does not take
+// (2>/dev/full, 2>&-) fails the course as it fails a script run: status 1,
+// a closing line with "ok": false and its "error". A failing lesson under
+// 2>&- ends the course with a closing line that says why (the lesson's
+// error, its step counted as the lesson lists it).
+TEST(ProgramCourseStreams, ALessonsLostNoticeFailsTheCourse) {
+  if (!answers({"ffmpeg", "-version"})) GTEST_SKIP() << "ffmpeg is not installed";
+  const TestFolder data("zu-course-streams");
+  std::ofstream(data / "c.json")
+      << R"({"defaults": {"size": "640x480", "record": {"hold": 0.1}, "narration": {"piper": "/nonexistent/piper"}},
+             "lessons": [{"id": "n", "steps": [{"action": "narrate", "text": "Said without a voice."}]}]})";
+  for (const LostNotice& row : kLostNotices) {
+    SCOPED_TRACE(row.name);
+    fs::remove_all(data / "x");
+    const StreamedRun run =
+        run_with_error_stream(data, {"--course", (data / "c.json").string(), "--out", (data / "x").string()}, row.err);
+    const std::vector<JsonValue> lines = reply_lines(run.out);
+    ASSERT_EQ(lines.size(), 2u) << run.out;
+    EXPECT_EQ(json_write(*lines[0].find("ok")), "true") << "the lesson itself was recorded";
+    const JsonValue& closing = lines.back();
+    EXPECT_EQ(json_write(*closing.find("ok")), row.lost.empty() ? "true" : "false");
+    EXPECT_EQ(closing.string_member("error"), row.lost);
+    EXPECT_EQ(run.status, row.lost.empty() ? 0 : 1);
+    const JsonRead summary = json_parse(testing::read_text(data / "x" / "course.json"));
+    ASSERT_TRUE(summary.ok());
+    EXPECT_EQ(json_write(*summary.value().find("ok")), row.lost.empty() ? "true" : "false");
+    if (row.err == ErrorStream::File) EXPECT_NE(run.err.find("the video is made silent"), std::string::npos) << run.err;
+  }
+
+  std::ofstream(data / "up.json") << R"({"lessons": [{"id": "up", "steps": ["state ../up.json"]}]})";
+  const StreamedRun failing = run_with_error_stream(
+      data, {"--course", (data / "up.json").string(), "--out", (data / "x").string()}, ErrorStream::Closed);
+  const std::vector<JsonValue> lines = reply_lines(failing.out);
+  ASSERT_EQ(lines.size(), 2u) << failing.out;
+  const std::string error = "lesson up: step 1: state ../up.json (could not write " +
+                            (data / "x" / "up" / "../up.json").string() + ": it is outside " +
+                            (data / "x" / "up").string() + ", the folder of this lesson, where all it writes lies)";
+  EXPECT_EQ(lines[0].string_member("error"), error);
+  EXPECT_EQ(json_write(*lines[1].find("ok")), "false");
+  EXPECT_EQ(lines[1].string_member("error"), error);
+  EXPECT_EQ(failing.status, 1);
 }
 
 } // namespace
